@@ -1,0 +1,18 @@
+#pragma once
+
+// The start-up sequence: ready the window controller, bring the window into
+// kiosk shape without waiting for it, and install the application root at once.
+
+#include "ui/window_controller.h"
+
+#include <functional>
+
+namespace app {
+
+// Hidden title bar, 1080 × 1920 portrait, centred, transparent, in the taskbar.
+ui::WindowOptions kioskWindowOptions();
+
+void startKiosk(ui::WindowController& controller, const ui::DisplayInfo& displays,
+                std::function<void()> installRoot);
+
+}  // namespace app

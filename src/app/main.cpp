@@ -1,0 +1,38 @@
+// The kiosk's entry point: no arguments, no environment of its own.
+
+#include "app/kiosk_startup.h"
+#include "app/kiosk_window.h"
+#include "app/taviro_kiosk_app.h"
+#include "ui/platform_services.h"
+#include "ui/qt_scheduler.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  // Big slide text is far cheaper to draw from Qt's glyph cache, which by
+  // default only keeps glyphs up to 64 px.
+  if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("taviro-kiosk"));
+  QApplication::setApplicationDisplayName(app::TaviroKioskApp::kTitle);
+  QApplication::setFont(ui::appFont(14));
+
+  ui::QtScheduler scheduler;
+  ui::setScheduler(&scheduler);
+  scheduler.setFramePainter([] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); });
+
+  app::KioskWindow window;
+  ui::QtWindowSizeService windowSize(&window);
+  ui::QtProcessExit processExit;
+  ui::ScopedPlatformServices services({.windowSize = &windowSize, .processExit = &processExit});
+
+  ui::QtWindowController controller(&window);
+  ui::QtDisplayInfo displays;
+  static const app::TaviroKioskApp root;
+  app::startKiosk(controller, displays, [&window] { window.installRoot(root); });
+
+  const int status = QApplication::exec();
+  return status;
+}

@@ -1,0 +1,44 @@
+#include "app/taviro_kiosk_app.h"
+
+#include "slideshow/slide_show_page.h"
+#include "ui/palette.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace app {
+
+ui::ColorScheme TaviroKioskApp::colorScheme() {
+  return ui::lightSchemeFromSeed(ui::palette::color(ui::palette::kDeepPurple));
+}
+
+std::unique_ptr<ui::ScreenState> TaviroKioskApp::createState() const {
+  return std::make_unique<TaviroKioskAppState>();
+}
+
+TaviroKioskAppState::TaviroKioskAppState() {
+  setPalette(ui::paletteFor(TaviroKioskApp::colorScheme(), ui::palette::color(ui::palette::kBlack)));
+  setFont(ui::appFont(14));
+}
+
+void TaviroKioskAppState::initState() {
+  ui::ScreenState::initState();
+  static const slideshow::SlideShowPage home;
+  _home = ui::MountedScreen(home, this);
+}
+
+void TaviroKioskAppState::dispose() {
+  _home.reset();
+  ui::ScreenState::dispose();
+}
+
+void TaviroKioskAppState::resizeEvent(QResizeEvent*) {
+  if (_home) _home.state()->setGeometry(rect());
+}
+
+void TaviroKioskAppState::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), ui::palette::color(ui::palette::kBlack));
+}
+
+}  // namespace app

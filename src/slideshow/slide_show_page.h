@@ -1,0 +1,63 @@
+#pragma once
+
+// The kiosk's one screen: the four slides in a paged view that moves on by
+// itself every 5 s and wraps to the first, with the brand label laid over
+// them, and the window locked to its kiosk size after the first frame.
+
+#include "ui/animation_controller.h"
+#include "ui/paged_view.h"
+#include "ui/scheduler.h"
+#include "ui/screen.h"
+
+#include <array>
+
+namespace slideshow {
+
+class BrandLabel;
+
+class SlideShowPage final : public ui::Screen {
+ public:
+  std::unique_ptr<ui::ScreenState> createState() const override;
+  // The pages in carousel order; constant descriptions shared by every build.
+  static const std::array<const ui::Screen*, 4>& pages();
+};
+
+class SlideShowPageState final : public ui::ScreenState {
+  Q_OBJECT
+ public:
+  static constexpr int kAdvanceIntervalMs = 5000;
+  static constexpr int kMovementMs = 700;
+  static constexpr int kWindowWidth = 1080;
+  static constexpr int kWindowHeight = 1920;
+  static constexpr QPoint kBrandLabelAt{32, 32};
+
+  SlideShowPageState();
+  ~SlideShowPageState() override;
+
+  void initState() override;
+  void dispose() override;
+
+  ui::PagedView* pagedView() const { return _pageController; }
+  int currentPage() const { return _currentPage; }
+  bool isDialogOpen() const { return _isDialogOpen; }
+  BrandLabel* brandLabel() const { return _brandLabel; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void _setWindowSize();
+  void _startAutoSlide();
+  void layoutOverlays();
+
+  ui::PagedView* _pageController = nullptr;
+  int _currentPage = 0;
+  ui::TimerHandle _autoSlideTimer;
+  int _pageCount = 4;
+  bool _isDialogOpen = false;
+
+  BrandLabel* _brandLabel = nullptr;
+};
+
+}  // namespace slideshow

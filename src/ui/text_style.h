@@ -1,0 +1,36 @@
+#pragma once
+
+// How a run of text looks: size, weight, letter spacing, colour and an
+// optional glow (a shadow at offset (0, 0)).
+
+#include <QColor>
+#include <QFont>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+namespace ui {
+
+struct TextShadow {
+  QColor color;
+  double blurRadius = 0.0;
+  bool operator==(const TextShadow&) const = default;
+};
+
+struct TextStyle {
+  double fontSize = 14.0;
+  bool bold = false;
+  double letterSpacing = 0.0;
+  QColor color = Qt::white;
+  std::optional<TextShadow> shadow;
+
+  QFont font() const;
+  bool operator==(const TextStyle&) const = default;
+};
+
+// The size of one unwrapped line of `text`: its advance width (letter
+// spacing included) and the font's line height.
+QSizeF naturalTextSize(const QString& text, const TextStyle& style);
+
+}  // namespace ui

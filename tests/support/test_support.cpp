@@ -1,0 +1,94 @@
+#include "support/test_support.h"
+
+#include "app/taviro_kiosk_app.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <cstdlib>
+
+namespace testing_support {
+
+void RecordingWindowController::deliver() {
+  while (!pendingReplies.isEmpty()) pendingReplies.takeFirst()();
+}
+
+void RecordingWindowController::ensureInitialized(Done done) {
+  calls << "ensureInitialized";
+  pendingReplies << std::move(done);
+}
+
+void RecordingWindowController::whenNativeWindowReady(Done done) {
+  calls << "whenNativeWindowReady";
+  pendingReplies << std::move(done);
+}
+
+void RecordingWindowController::setTitleBarStyle(ui::TitleBarStyle style, bool buttons) {
+  calls << QStringLiteral("setTitleBarStyle %1 buttons=%2")
+               .arg(style == ui::TitleBarStyle::Hidden ? "hidden" : "normal")
+               .arg(buttons ? "visible" : "hidden");
+}
+
+bool RecordingWindowController::isFullScreen() const { return fullScreen; }
+void RecordingWindowController::setFullScreen(bool on) {
+  calls << QStringLiteral("setFullScreen %1").arg(on);
+  fullScreen = on;
+}
+bool RecordingWindowController::isMaximized() const { return maximized; }
+void RecordingWindowController::unmaximize() {
+  calls << "unmaximize";
+  maximized = false;
+}
+bool RecordingWindowController::isMinimized() const { return minimized; }
+void RecordingWindowController::restore() {
+  calls << "restore";
+  minimized = false;
+}
+void RecordingWindowController::setSize(QSize size) {
+  calls << QStringLiteral("setSize %1x%2").arg(size.width()).arg(size.height());
+  currentSize = size;
+}
+QSize RecordingWindowController::size() const { return currentSize; }
+void RecordingWindowController::setPosition(QPoint p) { calls << QStringLiteral("setPosition %1,%2").arg(p.x()).arg(p.y()); }
+void RecordingWindowController::setBackgroundColor(QColor c) {
+  calls << QStringLiteral("setBackgroundColor #%1").arg(c.rgba(), 8, 16, QChar('0'));
+}
+void RecordingWindowController::setSkipTaskbar(bool skip) { calls << QStringLiteral("setSkipTaskbar %1").arg(skip); }
+void RecordingWindowController::setAsFrameless() { calls << "setAsFrameless"; }
+void RecordingWindowController::show() { calls << "show"; }
+void RecordingWindowController::focus() { calls << "focus"; }
+
+OffscreenKiosk::OffscreenKiosk()
+    : _services({.windowSize = &_windowSize, .processExit = &_processExit}),
+      _window(std::make_unique<app::KioskWindow>()) {
+  static const app::TaviroKioskApp root;
+  _window->resize(1080, 1920);
+  _window->installRoot(root);
+  _window->show();
+}
+
+OffscreenKiosk::~OffscreenKiosk() { _window.reset(); }
+
+QImage OffscreenKiosk::grab() {
+  QImage image(_window->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::magenta);
+  _window->render(&image);
+  return image;
+}
+
+QString saveArtifact(const QImage& image, const QString& name) {
+  const QString dir = qEnvironmentVariable("KIOSK_TEST_ARTIFACTS", QDir::tempPath() + "/kiosk-test-artifacts");
+  QDir().mkpath(dir);
+  const QString path = dir + "/" + name + ".png";
+  image.save(path);
+  return path;
+}
+
+bool colourNear(QRgb actual, QRgb expected, int tolerance) {
+  return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+         std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+         std::abs(qBlue(actual) - qBlue(expected)) <= tolerance &&
+         std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,105 @@
+#pragma once
+
+// Shared test fixtures: recording fakes of the platform services and an
+// offscreen kiosk window driven in virtual time.
+
+#include "app/kiosk_window.h"
+#include "ui/platform_services.h"
+#include "ui/virtual_scheduler.h"
+#include "ui/window_controller.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <memory>
+
+namespace testing_support {
+
+// Records every request as one readable line, in order.
+class RecordingWindowSizeService final : public ui::WindowSizeService {
+ public:
+  void setMinimumSize(int w, int h) override { calls << QStringLiteral("setMinimumSize %1x%2").arg(w).arg(h); }
+  void setMaximumSize(int w, int h) override { calls << QStringLiteral("setMaximumSize %1x%2").arg(w).arg(h); }
+  void setFrame(int l, int t, int w, int h) override {
+    calls << QStringLiteral("setFrame %1,%2 %3x%4").arg(l).arg(t).arg(w).arg(h);
+  }
+  QStringList calls;
+};
+
+class RecordingProcessExit final : public ui::ProcessExit {
+ public:
+  void exit(int status) override { statuses.append(status); }
+  QList<int> statuses;
+};
+
+// A window controller whose window starts in a chosen state; it records
+// every request and answers queries from what it was told so far.
+class RecordingWindowController final : public ui::WindowController {
+ public:
+  bool fullScreen = false, maximized = false, minimized = false;
+  QSize currentSize{800, 600};
+  QStringList calls;
+  // Replies are held until deliver() so a test can see what happened before them.
+  QList<Done> pendingReplies;
+  void deliver();
+
+  void ensureInitialized(Done done) override;
+  void whenNativeWindowReady(Done done) override;
+  void setTitleBarStyle(ui::TitleBarStyle style, bool windowButtonVisible) override;
+  bool isFullScreen() const override;
+  void setFullScreen(bool on) override;
+  bool isMaximized() const override;
+  void unmaximize() override;
+  bool isMinimized() const override;
+  void restore() override;
+  void setSize(QSize size) override;
+  QSize size() const override;
+  void setPosition(QPoint topLeft) override;
+  void setBackgroundColor(QColor colour) override;
+  void setSkipTaskbar(bool skip) override;
+  void setAsFrameless() override;
+  void show() override;
+  void focus() override;
+
+};
+
+class FakeDisplayInfo final : public ui::DisplayInfo {
+ public:
+  ui::Display primary;
+  QList<ui::Display> displays;
+  QPoint cursor;
+  ui::Display primaryDisplay() const override { return primary; }
+  QList<ui::Display> allDisplays() const override { return displays; }
+  QPoint cursorScreenPoint() const override { return cursor; }
+};
+
+// The whole kiosk window, 1080 × 1920, on the offscreen platform, with a
+// virtual scheduler and recording services installed for its lifetime.
+class OffscreenKiosk {
+ public:
+  OffscreenKiosk();
+  ~OffscreenKiosk();
+
+  ui::VirtualScheduler& scheduler() { return *_scheduler; }
+  app::KioskWindow& window() { return *_window; }
+  RecordingWindowSizeService& windowSize() { return _windowSize; }
+  RecordingProcessExit& processExit() { return _processExit; }
+
+  void advanceTo(double ms) { _scheduler->advanceTo(ms); }
+  QImage grab();
+
+ private:
+  ui::ScopedVirtualScheduler _scheduler;
+  RecordingWindowSizeService _windowSize;
+  RecordingProcessExit _processExit;
+  ui::ScopedPlatformServices _services;
+  std::unique_ptr<app::KioskWindow> _window;
+};
+
+// Saves an image under the test-artifacts folder for a look after a failure.
+QString saveArtifact(const QImage& image, const QString& name);
+
+// Channel-wise colour comparison with a tolerance.
+bool colourNear(QRgb actual, QRgb expected, int tolerance = 6);
+
+}  // namespace testing_support
