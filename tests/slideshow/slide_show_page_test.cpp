@@ -1,0 +1,153 @@
+#include "app/taviro_kiosk_app.h"
+#include "slides/business_fields_page.h"
+#include "slides/contact_page.h"
+#include "slides/slogan_typing_page.h"
+#include "slides/taviro_typing_page.h"
+#include "slideshow/brand_label.h"
+#include "slideshow/slide_show_page.h"
+#include "support/test_support.h"
+#include "ui/curves.h"
+
+#include <QtTest>
+
+using slideshow::SlideShowPageState;
+using testing_support::OffscreenKiosk;
+
+namespace {
+
+SlideShowPageState* carousel(OffscreenKiosk& kiosk) {
+  auto* root = static_cast<app::TaviroKioskAppState*>(kiosk.window().root());
+  return static_cast<SlideShowPageState*>(root->home());
+}
+
+QString builtPages(OffscreenKiosk& kiosk) {
+  QStringList pages;
+  for (int page : carousel(kiosk)->pagedView()->builtPages()) pages << QString::number(page);
+  return pages.join(',');
+}
+
+}  // namespace
+
+class SlideShowPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pagesAreBuiltOnlyWhileInView_data();
+  void pagesAreBuiltOnlyWhileInView();
+  void everyShowingCreatesOneFreshStateAndWrapScrollsBackAcrossMiddlePages();
+  void movementFollowsEaseInOutOver700ms();
+  void advanceKeepsFixedCadence();
+  void windowLockIsSentOnceAfterFirstFrameInOrder();
+  void userInputDoesNotMovePages();
+  void brandLabelSitsAboveSlidesAtItsPlace();
+};
+
+void SlideShowPageTest::pagesAreBuiltOnlyWhileInView_data() {
+  QTest::addColumn<double>("atMs");
+  QTest::addColumn<QString>("built");
+  QTest::newRow("start") << 0.0 << "0";
+  QTest::newRow("just before first advance") << 4999.0 << "0";
+  QTest::newRow("first movement") << 5300.0 << "0,1";
+  QTest::newRow("first movement settled") << 5700.0 << "1";
+  QTest::newRow("page 2 resting") << 10800.0 << "2";
+  QTest::newRow("page 3 resting") << 19999.0 << "3";
+  QTest::newRow("wrap in progress, early") << 20100.0 << "2,3";
+  QTest::newRow("wrap in progress, middle") << 20350.0 << "1,2";
+  QTest::newRow("wrap settled on page 0") << 20700.0 << "0";
+}
+
+void SlideShowPageTest::pagesAreBuiltOnlyWhileInView() {
+  QFETCH(double, atMs);
+  QFETCH(QString, built);
+  OffscreenKiosk kiosk;
+  kiosk.advanceTo(atMs);
+  QCOMPARE(builtPages(kiosk), built);
+}
+
+void SlideShowPageTest::everyShowingCreatesOneFreshStateAndWrapScrollsBackAcrossMiddlePages() {
+  OffscreenKiosk kiosk;
+  QStringList events;
+  auto* view = carousel(kiosk)->pagedView();
+  connect(view, &ui::PagedView::pageBuilt, this, [&](int page) { events << QStringLiteral("+%1").arg(page); });
+  connect(view, &ui::PagedView::pageDisposed, this, [&](int page) { events << QStringLiteral("-%1").arg(page); });
+  kiosk.advanceTo(20800);
+  QCOMPARE(events.join(' '), QStringLiteral("+1 -0 +2 -1 +3 -2 +2 -3 +1 -2 +0 -1"));
+  QCOMPARE(carousel(kiosk)->currentPage(), 0);
+}
+
+void SlideShowPageTest::movementFollowsEaseInOutOver700ms() {
+  OffscreenKiosk kiosk;
+  auto* view = carousel(kiosk)->pagedView();
+  const double width = view->width();
+  // Frames fall on multiples of 1000/60 ms; 5350 and 5700 are both frame instants.
+  kiosk.advanceTo(5350);
+  QVERIFY(qAbs(view->offset() - width * ui::curves::easeInOut(350.0 / 700.0)) < 1.0);
+  kiosk.advanceTo(5200);
+  kiosk.advanceTo(5700);
+  QCOMPARE(view->offset(), width);
+  // The wrap goes back in one movement of the same length.
+  kiosk.advanceTo(20000 + 700);
+  QCOMPARE(view->offset(), 0.0);
+}
+
+void SlideShowPageTest::advanceKeepsFixedCadence() {
+  OffscreenKiosk kiosk;
+  // The page index moves exactly on the 5 s grid counted from the carousel's start.
+  const QList<std::pair<double, int>> expected{{4999, 0}, {5000, 1}, {9999, 1}, {10000, 2},
+                                               {14999, 2}, {15000, 3}, {19999, 3}, {20000, 0},
+                                               {39999, 3}, {40000, 0}};
+  for (const auto& [atMs, page] : expected) {
+    kiosk.advanceTo(atMs);
+    QVERIFY2(carousel(kiosk)->currentPage() == page, qPrintable(QStringLiteral("at %1 ms").arg(atMs)));
+  }
+}
+
+void SlideShowPageTest::windowLockIsSentOnceAfterFirstFrameInOrder() {
+  OffscreenKiosk kiosk;
+  QVERIFY(kiosk.windowSize().calls.isEmpty());
+  kiosk.advanceTo(0);
+  const QStringList expected{"setMinimumSize 1080x1920", "setMaximumSize 1080x1920", "setFrame 0,0 1080x1920"};
+  QCOMPARE(kiosk.windowSize().calls, expected);
+  kiosk.advanceTo(25000);
+  QCOMPARE(kiosk.windowSize().calls, expected);
+}
+
+void SlideShowPageTest::userInputDoesNotMovePages() {
+  OffscreenKiosk kiosk;
+  kiosk.advanceTo(1000);
+  auto* view = carousel(kiosk)->pagedView();
+  QWidget* page = view->pageState(0);
+  QTest::mousePress(page, Qt::LeftButton, {}, QPoint(900, 900));
+  QTest::mouseMove(page, QPoint(100, 900));
+  QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(100, 900));
+  QWheelEvent wheel(QPointF(500, 500), QPointF(500, 500), QPoint(0, -120), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(page, &wheel);
+  QWheelEvent sideways(QPointF(500, 500), QPointF(500, 500), QPoint(-120, 0), QPoint(-120, 0), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(page, &sideways);
+  for (auto key : {Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Space}) QTest::keyClick(&kiosk.window(), key);
+  kiosk.advanceTo(4999);
+  QCOMPARE(view->offset(), 0.0);
+  QCOMPARE(builtPages(kiosk), QStringLiteral("0"));
+  QCOMPARE(carousel(kiosk)->currentPage(), 0);
+}
+
+void SlideShowPageTest::brandLabelSitsAboveSlidesAtItsPlace() {
+  OffscreenKiosk kiosk;
+  kiosk.advanceTo(2500);
+  const QRect text = carousel(kiosk)->brandLabel()->textRect();
+  QCOMPARE(text.topLeft(), SlideShowPageState::kBrandLabelAt);
+  const QImage frame = kiosk.grab();
+  int white = 0;
+  for (int y = text.top(); y < text.bottom(); ++y)
+    for (int x = text.left(); x < text.right(); ++x)
+      if (testing_support::colourNear(frame.pixel(x, y), 0xFFFFFFFF, 10)) ++white;
+  if (white < 200) testing_support::saveArtifact(frame, "brand-label");
+  QVERIFY2(white >= 200, qPrintable(QStringLiteral("only %1 white label pixels").arg(white)));
+  // Outside the label the first slide's background shows.
+  QVERIFY(testing_support::colourNear(frame.pixel(540, 960), slides::TaviroTypingPageState::kBackground));
+}
+
+QTEST_MAIN(SlideShowPageTest)
+#include "slide_show_page_test.moc"
