@@ -9,7 +9,7 @@ packages=(
   qt6-qpa-plugins
   libsodium-dev libbenchmark-dev
   fonts-noto-cjk
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick bc
 )
 
 missing=()

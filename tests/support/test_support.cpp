@@ -59,22 +59,10 @@ void RecordingWindowController::show() { calls << "show"; }
 void RecordingWindowController::focus() { calls << "focus"; }
 
 OffscreenKiosk::OffscreenKiosk()
-    : _services({.windowSize = &_windowSize, .processExit = &_processExit}),
-      _window(std::make_unique<app::KioskWindow>()) {
-  static const app::TaviroKioskApp root;
-  _window->resize(1080, 1920);
-  _window->installRoot(root);
-  _window->show();
-}
+    : _kiosk(std::make_unique<app::VirtualKiosk>(
+          ui::PlatformServices{.windowSize = &_windowSize, .processExit = &_processExit})) {}
 
-OffscreenKiosk::~OffscreenKiosk() { _window.reset(); }
-
-QImage OffscreenKiosk::grab() {
-  QImage image(_window->size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::magenta);
-  _window->render(&image);
-  return image;
-}
+OffscreenKiosk::~OffscreenKiosk() = default;
 
 QString saveArtifact(const QImage& image, const QString& name) {
   const QString dir = qEnvironmentVariable("KIOSK_TEST_ARTIFACTS", QDir::tempPath() + "/kiosk-test-artifacts");

@@ -4,6 +4,7 @@
 // offscreen kiosk window driven in virtual time.
 
 #include "app/kiosk_window.h"
+#include "app/virtual_kiosk.h"
 #include "ui/platform_services.h"
 #include "ui/virtual_scheduler.h"
 #include "ui/window_controller.h"
@@ -80,20 +81,18 @@ class OffscreenKiosk {
   OffscreenKiosk();
   ~OffscreenKiosk();
 
-  ui::VirtualScheduler& scheduler() { return *_scheduler; }
-  app::KioskWindow& window() { return *_window; }
+  ui::VirtualScheduler& scheduler() { return _kiosk->scheduler(); }
+  app::KioskWindow& window() { return _kiosk->window(); }
   RecordingWindowSizeService& windowSize() { return _windowSize; }
   RecordingProcessExit& processExit() { return _processExit; }
 
-  void advanceTo(double ms) { _scheduler->advanceTo(ms); }
-  QImage grab();
+  void advanceTo(double ms) { _kiosk->advanceTo(ms); }
+  QImage grab() { return _kiosk->grab(); }
 
  private:
-  ui::ScopedVirtualScheduler _scheduler;
   RecordingWindowSizeService _windowSize;
   RecordingProcessExit _processExit;
-  ui::ScopedPlatformServices _services;
-  std::unique_ptr<app::KioskWindow> _window;
+  std::unique_ptr<app::VirtualKiosk> _kiosk;
 };
 
 // Saves an image under the test-artifacts folder for a look after a failure.
