@@ -148,13 +148,13 @@ void Scheduler::runDueTimers(double uptoMs) {
     }
     if (!earliest) break;
     if (earliest->kind == TimerHandle::Entry::Kind::Periodic) {
-      // Stay on the grid counted from the start; a tick more than a whole
-      // period late skips the grid points it missed instead of bunching up.
+      // Stay on the grid counted from the start; grid points that a very late
+      // tick has already passed are skipped instead of bunching up.
       const double now = nowMs();
       do {
         ++earliest->ticksRun;
         earliest->dueMs = earliest->startMs + double(earliest->ticksRun + 1) * earliest->periodMs;
-      } while (earliest->dueMs <= now - earliest->periodMs);
+      } while (earliest->dueMs <= now);
     } else {
       earliest->fired = true;
       earliest->cancelled = true;
