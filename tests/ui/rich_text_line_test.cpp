@@ -10,7 +10,14 @@ using ui::TextStyle;
 
 namespace {
 
-const TextStyle kBase{.fontSize = 100, .bold = true, .color = ui::palette::color(ui::palette::kWhite)};
+TextStyle baseStyle() {
+  TextStyle style;
+  style.fontSize = 100;
+  style.bold = true;
+  style.color = ui::palette::color(ui::palette::kWhite);
+  return style;
+}
+const TextStyle kBase = baseStyle();
 
 bool anyPixelNear(const QImage& image, const QRect& area, QRgb colour, int tolerance = 24) {
   for (int y = area.top(); y <= area.bottom(); ++y)
@@ -34,7 +41,7 @@ class RichTextLineTest : public QObject {
 
 void RichTextLineTest::piecesSitSideBySideAndInheritTheBaseStyle() {
   RichTextLine line(kBase);
-  line.addText(QStringLiteral("믿을 ")).addText(QStringLiteral("결제"), {.fontSize = 128, .color = Qt::cyan});
+  line.addText(QStringLiteral("믿을 ")).addText(QStringLiteral("결제"), ui::TextSpanStyle().withFontSize(128).withColor(Qt::cyan));
   line.addText(QStringLiteral(" 파트너"));
 
   QCOMPARE(line.pieceCount(), 3);
@@ -70,7 +77,7 @@ void RichTextLineTest::blocksTakeMarginsAndAreCentredOnTheLine() {
   QFETCH(double, right);
   RichTextLine line(kBase);
   line.addText(QStringLiteral("A"));
-  line.addBlock({.size = blockSize, .marginLeft = left, .marginRight = right});
+  line.addBlock(InlineBlock(blockSize, {}, left, right));
   line.addText(QStringLiteral("B"));
 
   const double a = ui::naturalTextSize(QStringLiteral("A"), kBase).width();
@@ -93,16 +100,17 @@ void RichTextLineTest::emptyLineKeepsTheBaseHeight() {
 void RichTextLineTest::paintsEachPieceInItsStyleAndBlocksInTheirBoxes() {
   RichTextLine line(kBase);
   QRectF paintedBox;
-  line.addText(QStringLiteral("가"), {.color = QColor(Qt::red)});
-  line.addBlock({.size = QSizeF(100, 100),
-                 .marginLeft = 20,
-                 .paint = [&](QPainter& p, const QRectF& box) {
-                   paintedBox = box;
-                   p.setPen(Qt::NoPen);
-                   p.setBrush(Qt::yellow);
-                   p.drawEllipse(box);
-                 }});
-  line.addText(QStringLiteral("나"), {.color = QColor(Qt::cyan)});
+  line.addText(QStringLiteral("가"), ui::TextSpanStyle().withColor(Qt::red));
+  line.addBlock(InlineBlock(
+      QSizeF(100, 100),
+      [&](QPainter& p, const QRectF& box) {
+        paintedBox = box;
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::yellow);
+        p.drawEllipse(box);
+      },
+      20));
+  line.addText(QStringLiteral("나"), ui::TextSpanStyle().withColor(Qt::cyan));
 
   const QPointF origin(40, 30);
   QImage image(QSize(600, 250), QImage::Format_ARGB32_Premultiplied);

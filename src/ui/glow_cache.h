@@ -1,0 +1,60 @@
+#pragma once
+
+// Blurred glows of single lines of text, each blurred once and kept in a small
+// least-recently-used cache bounded in bytes, so that a pulse that repeats the
+// same sizes and blur radii reuses its blurs instead of recomputing them.
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QRgb>
+#include <QString>
+
+#include <list>
+
+namespace ui {
+
+class GlowCache {
+ public:
+  struct Glow {
+    QImage image;    // premultiplied, in the opaque colour asked for
+    QPointF offset;  // the image's top-left relative to the text's baseline origin
+  };
+
+  explicit GlowCache(qsizetype byteBudget);
+  GlowCache(const GlowCache&) = delete;
+  GlowCache& operator=(const GlowCache&) = delete;
+
+  // The cache every painter of styled text shares.
+  static GlowCache& shared();
+
+  // Blur radii are rounded to this step before blurring: a change smaller than
+  // half a step is invisible in a glow and would otherwise defeat the cache.
+  static constexpr double kBlurRadiusStep = 1.0;
+  static double quantisedBlurRadius(double blurRadius);
+
+  // The glow of `text` in `font` with the given shadow blur radius, in `colour`
+  // made opaque; callers apply the shadow's opacity when they draw it.
+  const Glow& glow(const QString& text, const QFont& font, double blurRadius, QRgb colour);
+
+  qint64 blursComputed() const { return _blursComputed; }
+  qsizetype bytesUsed() const { return _bytesUsed; }
+  int size() const { return int(_entries.size()); }
+  void clear();
+
+ private:
+  struct Entry {
+    QString key;
+    Glow glow;
+  };
+  void evictToBudget();
+
+  qsizetype _byteBudget;
+  qsizetype _bytesUsed = 0;
+  qint64 _blursComputed = 0;
+  std::list<Entry> _entries;  // most recently used first
+  QHash<QString, std::list<Entry>::iterator> _index;
+};
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+#include "ui/styled_text.h"
+
+#include "ui/gaussian_blur.h"
+#include "ui/glow_cache.h"
+
+#include <QFontMetricsF>
+
+namespace ui {
+
+namespace {
+bool hasGlow(const TextStyle& style) { return style.shadow && style.shadow->color.alpha() > 0; }
+}  // namespace
+
+void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& text, const TextStyle& style) {
+  if (text.isEmpty()) return;
+  const QFont font = style.font();
+  if (hasGlow(style)) {
+    const QColor colour = style.shadow->color;
+    const auto& glow = GlowCache::shared().glow(text, font, style.shadow->blurRadius, colour.rgb() | 0xFF000000u);
+    const double opacity = painter.opacity();
+    painter.setOpacity(opacity * colour.alphaF());
+    painter.drawImage(baselineOrigin + glow.offset, glow.image);
+    painter.setOpacity(opacity);
+  }
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font);
+  painter.setPen(style.color);
+  painter.drawText(baselineOrigin, text);
+}
+
+QRectF styledTextInkRect(QPointF baselineOrigin, const QString& text, const TextStyle& style) {
+  const QFontMetricsF metrics(style.font());
+  QRectF box(baselineOrigin.x(), baselineOrigin.y() - metrics.ascent(), metrics.horizontalAdvance(text),
+             metrics.ascent() + metrics.descent());
+  // Glyphs may overhang their advance by a pixel or two.
+  double spread = 2.0;
+  if (hasGlow(style)) spread += blurExtent(sigmaForBlurRadius(GlowCache::quantisedBlurRadius(style.shadow->blurRadius)));
+  return box.adjusted(-spread, -spread, spread, spread);
+}
+
+}  // namespace ui
