@@ -1,0 +1,91 @@
+#include "slides/firework_painter.h"
+
+#include "ui/gaussian_blur.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <random>
+
+namespace slides {
+
+namespace {
+
+// Blurred dots are blitted from sprites: one per colour and radius step.
+constexpr double kRadiusStep = 0.5;
+
+// std::uniform_real_distribution's output differs between library versions;
+// the generator's own sequence is fixed by the standard.
+double unitDraw(std::mt19937& generator) { return double(generator()) * 0x1p-32; }
+
+int spritePad(double radius) { return int(std::ceil(radius)) + ui::blurExtent(FireworkPainter::kBlurSigma) + 1; }
+
+struct Sprite {
+  QImage image;
+  int pad = 0;  // the disc's centre sits at (pad, pad)
+};
+
+const Sprite& dotSprite(QRgb colour, int radiusSteps) {
+  static QHash<quint64, Sprite> cache;
+  const quint64 key = (quint64(colour) << 16) | quint64(radiusSteps);
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it;
+  const double radius = radiusSteps * kRadiusStep;
+  Sprite sprite;
+  sprite.pad = spritePad(radius);
+  QImage mask(2 * sprite.pad, 2 * sprite.pad, QImage::Format_Alpha8);
+  mask.fill(0);
+  {
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawEllipse(QPointF(sprite.pad, sprite.pad), radius, radius);
+  }
+  sprite.image = ui::colouredBlur(mask, FireworkPainter::kBlurSigma, QColor::fromRgba(colour));
+  return *cache.insert(key, std::move(sprite));
+}
+
+}  // namespace
+
+std::vector<FireworkPainter::Dot> FireworkPainter::dotsAt(double t, QSizeF size) const {
+  std::mt19937 generator(static_cast<std::mt19937::result_type>(seed));
+  std::vector<Dot> dots;
+  dots.reserve(std::size_t(std::max(0, particleCount)));
+  const double radius = (1.0 - 0.5 * t) * kStartRadius;
+  const double opacity = 1.0 - (1.0 - kFinalOpacity) * t;
+  for (int i = 0; i < particleCount; ++i) {
+    const double r1 = unitDraw(generator);
+    const double r2 = unitDraw(generator);
+    const double r3 = unitDraw(generator);
+    const double x = r1 * (size.width() - 2 * kSideInset) + kSideInset;
+    const double y = r2 * kBandHeight + size.height() * kBaseLine - (r3 * kRiseSpread + kMinRise) * t;
+    dots.push_back({QPointF(x, y), radius, ui::palette::withOpacity(colors[std::size_t(i) % colors.size()], opacity)});
+  }
+  return dots;
+}
+
+void FireworkPainter::paint(QPainter& canvas, QSizeF size) const {
+  const double t = controller->value();
+  const double savedOpacity = canvas.opacity();
+  for (const Dot& dot : dotsAt(t, size)) {
+    const int steps = int(std::lround(dot.radius / kRadiusStep));
+    const Sprite& sprite = dotSprite(dot.color.rgb() | 0xFF000000u, steps);
+    canvas.setOpacity(savedOpacity * dot.color.alphaF());
+    const QPointF centre(std::round(dot.centre.x()), std::round(dot.centre.y()));
+    canvas.drawImage(centre - QPointF(sprite.pad, sprite.pad), sprite.image);
+  }
+  canvas.setOpacity(savedOpacity);
+}
+
+bool FireworkPainter::shouldRepaint(const FireworkPainter&) const { return true; }
+
+QRectF FireworkPainter::paintBounds(QSizeF size) {
+  const double spill = spritePad(kStartRadius) + 1;
+  const double top = size.height() * kBaseLine - kMinRise - kRiseSpread - spill;
+  const double bottom = size.height() * kBaseLine + kBandHeight + spill;
+  return QRectF(QPointF(kSideInset - spill, top), QPointF(size.width() - kSideInset + spill, bottom))
+      .united(QRectF(QPointF(0, 0), size));
+}
+
+}  // namespace slides
