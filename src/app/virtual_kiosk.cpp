@@ -2,6 +2,8 @@
 
 #include "app/taviro_kiosk_app.h"
 
+#include <QCoreApplication>
+
 namespace app {
 
 class VirtualKiosk::NullServices final : public ui::WindowSizeService, public ui::ProcessExit {
@@ -21,6 +23,9 @@ VirtualKiosk::VirtualKiosk(ui::PlatformServices services) : _nullServices(std::m
   _window->resize(kWindowSize);
   _window->installRoot(root);
   _window->show();
+  // Deliver the window system's expose and show events, so that later
+  // repaints reach the backing store as they would on a screen.
+  QCoreApplication::processEvents();
 }
 
 VirtualKiosk::~VirtualKiosk() { _window.reset(); }

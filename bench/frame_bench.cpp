@@ -1,0 +1,116 @@
+// Frame cost of the whole kiosk: one 20 s carousel cycle at 60 frames a
+// second in virtual time, offscreen at 1080 × 1920, painting what each frame
+// changed the way the product does. Reports the median and 99th percentile
+// frame time next to a plain full-window fill measured in the same run.
+
+#include "app/virtual_kiosk.h"
+#include "ui/paint_flush.h"
+#include "ui/theme.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kCycleMs = 20000;
+
+struct Percentiles {
+  double median = 0, p99 = 0, max = 0;
+};
+
+Percentiles percentiles(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  auto at = [&](double q) { return samples[std::min(samples.size() - 1, size_t(q * double(samples.size() - 1) + 0.5))]; };
+  return {at(0.5), at(0.99), samples.back()};
+}
+
+void flushPaints() { ui::flushPendingPaints(); }
+
+std::vector<double> fillSamples() {
+  QImage target(app::VirtualKiosk::kWindowSize, QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> samples;
+  QElapsedTimer clock;
+  for (int i = 0; i < 600; ++i) {
+    clock.start();
+    QPainter painter(&target);
+    painter.fillRect(target.rect(), QColor::fromRgba(0xFF000000u | unsigned(i)));
+    painter.end();
+    samples.push_back(double(clock.nsecsElapsed()) / 1e6);
+  }
+  return samples;
+}
+
+std::vector<double> cycleSamples(double* paintsPerFrame) {
+  app::VirtualKiosk kiosk;
+  kiosk.advanceTo(0);
+  flushPaints();
+  int paints = 0;
+  struct Counter : QObject {
+    int* count;
+    explicit Counter(int* c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++*count;
+      return false;
+    }
+  } counter(&paints);
+  qApp->installEventFilter(&counter);
+  std::vector<double> samples;
+  QElapsedTimer clock;
+  const int frames = int(kCycleMs / kFrameMs);
+  for (int frame = 1; frame <= frames; ++frame) {
+    clock.start();
+    kiosk.advanceTo(frame * kFrameMs);
+    flushPaints();
+    samples.push_back(double(clock.nsecsElapsed()) / 1e6);
+  }
+  qApp->removeEventFilter(&counter);
+  *paintsPerFrame = double(paints) / frames;
+  return samples;
+}
+
+void BM_FullWindowFill(benchmark::State& state) {
+  QImage target(app::VirtualKiosk::kWindowSize, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter painter(&target);
+    painter.fillRect(target.rect(), Qt::black);
+  }
+}
+BENCHMARK(BM_FullWindowFill)->Unit(benchmark::kMillisecond);
+
+void BM_CarouselCycle(benchmark::State& state) {
+  double paintsPerFrame = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(cycleSamples(&paintsPerFrame));
+  state.counters["frames"] = double(int(kCycleMs / kFrameMs));
+}
+BENCHMARK(BM_CarouselCycle)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
+  QApplication application(argc, argv);
+  QApplication::setFont(ui::appFont(14));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+
+  // The headline figures: every frame of one cycle against the fill.
+  const Percentiles fill = percentiles(fillSamples());
+  double paintsPerFrame = 0;
+  cycleSamples(&paintsPerFrame);  // warm the glyph and blur caches as a running kiosk would be
+  const Percentiles frame = percentiles(cycleSamples(&paintsPerFrame));
+  std::printf("\nfull-window fill     median %.3f ms  p99 %.3f ms\n", fill.median, fill.p99);
+  std::printf("carousel frame       median %.3f ms  p99 %.3f ms  max %.3f ms  (%.1f widget paints/frame)\n",
+              frame.median, frame.p99, frame.max, paintsPerFrame);
+  std::printf("ratio to fill median median %.1fx     p99 %.1fx\n", frame.median / fill.median, frame.p99 / fill.median);
+  benchmark::Shutdown();
+  return 0;
+}
