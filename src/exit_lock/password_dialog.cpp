@@ -1,0 +1,189 @@
+#include "exit_lock/password_dialog.h"
+
+#include "exit_lock/dialog_route.h"
+#include "exit_lock/dialog_text_button.h"
+#include "exit_lock/digit_indicator.h"
+#include "exit_lock/exit_code_setting.h"
+#include "exit_lock/keypad_key.h"
+#include "ui/theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace exit_lock {
+
+namespace {
+
+QLabel* textLabel(const QString& text, int pixelSize, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(ui::appFont(pixelSize));
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+  QPalette p = widget->palette();
+  p.setColor(QPalette::WindowText, colour);
+  widget->setPalette(p);
+}
+
+}  // namespace
+
+std::unique_ptr<ui::ScreenState> PasswordDialog::createState() const {
+  return std::make_unique<PasswordDialogState>();
+}
+
+PasswordDialogState::PasswordDialogState() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  column->setSpacing(0);
+  column->setSizeConstraint(QLayout::SetFixedSize);
+  column->addStrut(kMinWidth - 2 * kPadding);
+
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(kSectionGap);
+  titleRow->addWidget(textLabel(kTitle, kTitleFontSize, this));
+  titleRow->addStretch(1);
+  _countdownLabel = textLabel({}, kCountdownFontSize, this);
+  titleRow->addWidget(_countdownLabel);
+  column->addLayout(titleRow);
+  column->addSpacing(kSectionGap);
+
+  auto* prompt = textLabel(kPrompt, kBodyFontSize, this);
+  prompt->setObjectName(QStringLiteral("prompt"));
+  column->addWidget(prompt);
+  column->addSpacing(kSectionGap);
+
+  _indicator = new DigitIndicator(this);
+  column->addWidget(_indicator);
+
+  _errorLabel = textLabel(kErrorText, kBodyFontSize, this);
+  _errorLabel->setContentsMargins(0, kErrorGap, 0, 0);
+  column->addWidget(_errorLabel);
+  column->addSpacing(kSectionGap);
+
+  _keypad = _buildKeypad();
+  column->addWidget(_keypad, 0, Qt::AlignHCenter);
+  column->addSpacing(kPadding);
+
+  auto* actions = new QHBoxLayout;
+  actions->setSpacing(8);
+  actions->addStretch(1);
+  _confirmButton = new DialogTextButton(kConfirmText, this);
+  _cancelButton = new DialogTextButton(kCancelText, this);
+  connect(_confirmButton, &QAbstractButton::clicked, this, [this] { _onConfirm(); });
+  connect(_cancelButton, &QAbstractButton::clicked, this, [this] { _close(false); });
+  actions->addWidget(_confirmButton);
+  actions->addWidget(_cancelButton);
+  column->addLayout(actions);
+  _build();
+}
+
+QWidget* PasswordDialogState::_buildKeypad() {
+  auto* keypad = new QWidget(this);
+  auto* grid = new QGridLayout(keypad);
+  grid->setContentsMargins(kKeyMargin, kKeyMargin, kKeyMargin, kKeyMargin);
+  grid->setSpacing(2 * kKeyMargin);
+  for (int row = 0; row < int(kKeypadRows.size()); ++row) {
+    for (int column = 0; column < kKeypadRows[row].size(); ++column) {
+      const QString& key = kKeypadRows[row][column];
+      if (key.isEmpty()) {
+        grid->addItem(new QSpacerItem(KeypadKey::kSize, KeypadKey::kSize, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                      row, column);
+        continue;
+      }
+      auto* button = new KeypadKey(key, keypad);
+      if (key == KeypadKey::kBackspace) {
+        connect(button, &QAbstractButton::clicked, this, [this] { _onBackspace(); });
+      } else {
+        connect(button, &QAbstractButton::clicked, this, [this, key] { _onKeyTap(key); });
+      }
+      grid->addWidget(button, row, column);
+    }
+  }
+  return keypad;
+}
+
+void PasswordDialogState::initState() {
+  ui::ScreenState::initState();
+  // Colours come from the theme the dialog inherits once it is placed in the window.
+  const QPalette theme = palette();
+  for (auto* label : findChildren<QLabel*>()) setTextColour(label, theme.color(QPalette::Text));
+  setTextColour(findChild<QLabel*>(QStringLiteral("prompt")), theme.color(QPalette::PlaceholderText));
+  setTextColour(_countdownLabel, ui::palette::color(kCountdownColor));
+  setTextColour(_errorLabel, ui::palette::color(kErrorColor));
+  _countdownTimer = ui::scheduler().startPeriodic(this, kCountdownTickMs, [this] { _onCountdownTick(); });
+}
+
+void PasswordDialogState::dispose() {
+  _countdownTimer.cancel();
+  ui::ScreenState::dispose();
+}
+
+QAbstractButton* PasswordDialogState::key(const QString& key) const {
+  for (auto* button : _keypad->findChildren<KeypadKey*>()) {
+    if (button->key() == key) return button;
+  }
+  return nullptr;
+}
+
+void PasswordDialogState::_onKeyTap(const QString& key) {
+  setState([&] {
+    if (_input.size() >= kMaxDigits) return;
+    _input += key;
+    _hasError = false;
+  });
+  _build();
+}
+
+void PasswordDialogState::_onBackspace() {
+  setState([&] {
+    if (_input.isEmpty()) return;
+    _input.chop(1);
+    _hasError = false;
+  });
+  _build();
+}
+
+void PasswordDialogState::_onConfirm() {
+  if (_result) return;
+  if (exitCodeMatches(_input)) {
+    _close(true);
+    return;
+  }
+  setState([&] { _hasError = true; });
+  _build();
+}
+
+void PasswordDialogState::_onCountdownTick() {
+  // The timer outlives the result until the closing fade has played.
+  if (_result) return;
+  setState([&] { --_secondsLeft; });
+  _build();
+  if (_secondsLeft <= 0) _close(false);
+}
+
+void PasswordDialogState::_close(bool result) {
+  if (_result) return;
+  _result = result;
+  if (auto* route = DialogRoute::of(this)) route->pop(result);
+}
+
+void PasswordDialogState::_build() {
+  _countdownLabel->setText(QString::number(_secondsLeft) + kSecondsSuffix);
+  _indicator->setCount(int(_input.size()));
+  _errorLabel->setVisible(_hasError);
+}
+
+void PasswordDialogState::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(palette().color(QPalette::Base));
+  painter.drawRoundedRect(rect(), kSurfaceRadius, kSurfaceRadius);
+}
+
+}  // namespace exit_lock

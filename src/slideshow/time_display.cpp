@@ -1,0 +1,121 @@
+#include "slideshow/time_display.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace slideshow {
+
+std::unique_ptr<ui::ScreenState> TimeDisplay::createState() const {
+  return std::make_unique<TimeDisplayState>(*this);
+}
+
+ui::TextStyle TimeDisplayState::textStyle() {
+  return {.fontSize = kFontSize, .bold = true, .letterSpacing = kLetterSpacing, .color = ui::palette::color(kTextColor),
+          .shadow = std::nullopt};
+}
+
+QString TimeDisplayState::formatTime(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+
+TimeDisplayState::TimeDisplayState(const TimeDisplay& widget) : _widget(widget) {}
+
+void TimeDisplayState::initState() {
+  ui::ScreenState::initState();
+  _now = ui::scheduler().currentLocalDateTime();
+  _timer = ui::scheduler().startPeriodic(this, kRefreshMs, [this] { _tick(); });
+  _sprite.set(text(), textStyle());
+  place();
+}
+
+void TimeDisplayState::dispose() {
+  _timer.cancel();
+  ui::ScreenState::dispose();
+}
+
+void TimeDisplayState::setWidget(const TimeDisplay& widget) {
+  _widget = widget;
+  if (!_widget.enabled) _haveFirstTap = false;
+}
+
+void TimeDisplayState::_tick() {
+  setState([this] { _now = ui::scheduler().currentLocalDateTime(); });
+  _sprite.set(text(), textStyle());
+  place();
+}
+
+QSize TimeDisplayState::sizeHint() const {
+  const QSizeF text = _sprite.size();
+  return QSizeF(text.width() + 2 * kPaddingX, text.height() + 2 * kPaddingY).toSize();
+}
+
+void TimeDisplayState::anchorBottomRightAt(QPoint corner) {
+  _corner = corner;
+  place();
+}
+
+void TimeDisplayState::place() {
+  const QSize size = sizeHint();
+  // A resize repaints the badge anyway; otherwise setState already asked for the badge's own rectangle.
+  if (size != this->size() || pos() != _corner - QPoint(size.width(), size.height()))
+    setGeometry(QRect(_corner - QPoint(size.width(), size.height()), size));
+}
+
+void TimeDisplayState::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ui::palette::withOpacity(ui::palette::kBlack, kBackgroundOpacity));
+  painter.drawRoundedRect(rect(), kRadius, kRadius);
+  _sprite.paint(painter, QPointF(kPaddingX, kPaddingY));
+}
+
+void TimeDisplayState::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  const double now = ui::scheduler().nowMs();
+  _pressing = true;
+  _pressIsTap = true;
+  _pressStartMs = now;
+  _pressAt = event->position().toPoint();
+  _pressIsSecondTap = _haveFirstTap && now - _firstTapEndMs <= kDoubleTapTimeoutMs &&
+                      (_pressAt - _firstTapAt).manhattanLength() <= kDoubleTapSlop;
+  if (!_pressIsSecondTap) _haveFirstTap = false;
+}
+
+void TimeDisplayState::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (_pressing && (event->position().toPoint() - _pressAt).manhattanLength() > kTouchSlop) _pressIsTap = false;
+}
+
+void TimeDisplayState::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (!_pressing || event->button() != Qt::LeftButton) return;
+  _pressing = false;
+  const double now = ui::scheduler().nowMs();
+  const bool tap = _pressIsTap && now - _pressStartMs < kLongPressMs &&
+                   (event->position().toPoint() - _pressAt).manhattanLength() <= kTouchSlop;
+  if (!tap) {
+    _haveFirstTap = false;
+    return;
+  }
+  if (_pressIsSecondTap) {
+    _haveFirstTap = false;
+    if (_widget.enabled && _widget.onDoubleTap) _widget.onDoubleTap();
+    return;
+  }
+  if (!_widget.enabled) return;
+  _haveFirstTap = true;
+  _firstTapEndMs = now;
+  _firstTapAt = _pressAt;
+}
+
+// Qt's own double-click timing is not the badge's: treat it as the press it
+// stands for, unless that press was delivered as well.
+void TimeDisplayState::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (_pressing) {
+    event->accept();
+    return;
+  }
+  mousePressEvent(event);
+}
+
+}  // namespace slideshow

@@ -1,0 +1,225 @@
+#include "exit_lock/dialog_route.h"
+#include "exit_lock/digit_indicator.h"
+#include "exit_lock/exit_code_setting.h"
+#include "exit_lock/password_dialog.h"
+#include "ui/virtual_scheduler.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QtTest>
+
+using exit_lock::DialogRoute;
+using exit_lock::PasswordDialogState;
+
+namespace {
+
+// A bare host with the dialog's route over it, in virtual time.
+struct DialogHarness {
+  ui::ScopedVirtualScheduler scheduler;
+  QWidget host;
+  QObject context;
+  QList<std::optional<bool>> results;
+  DialogRoute* route = nullptr;
+
+  DialogHarness() {
+    host.resize(1080, 1920);
+    host.show();
+    open();
+  }
+  void open() {
+    static const exit_lock::PasswordDialog dialog;
+    route = DialogRoute::show(&host, dialog, &context, [this](std::optional<bool> r) { results << r; });
+  }
+  PasswordDialogState* dialog() const { return static_cast<PasswordDialogState*>(route->dialogState()); }
+  void advanceTo(double ms) { scheduler->advanceTo(ms); }
+};
+
+QAbstractButton* buttonFor(PasswordDialogState* dialog, QChar c) {
+  if (c == 'k') return dialog->confirmButton();
+  if (c == 'x') return dialog->cancelButton();
+  if (c == '<') return dialog->key(QStringLiteral("←"));
+  return dialog->key(QString(c));
+}
+
+void press(PasswordDialogState* dialog, const QString& keys) {
+  for (QChar c : keys) QTest::mouseClick(buttonFor(dialog, c), Qt::LeftButton);
+}
+
+}  // namespace
+
+class PasswordDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void keySequences_data();
+  void keySequences();
+  void keypadHasTwelveCellsWithZeroUnderEight();
+  void countdownClosesWithFalseAtTenSecondsWhateverIsTyped();
+  void countdownTextCountsDown_data();
+  void countdownTextCountsDown();
+  void secondOpeningStartsFresh();
+  void lateTickAfterCloseClosesNothingElse_data();
+  void lateTickAfterCloseClosesNothingElse();
+  void barrierTapLeavesDialogOpen();
+};
+
+void PasswordDialogTest::keySequences_data() {
+  // Keys: digits, '<' backspace, 'k' confirm. The deployed code 9513 is installed.
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<QString>("input");
+  QTest::addColumn<bool>("error");
+  QTest::addColumn<int>("result");  // -1 still open, 1 closed with true
+  QTest::newRow("digits append") << "123" << "123" << false << -1;
+  QTest::newRow("backspace removes the last digit") << "12<" << "1" << false << -1;
+  QTest::newRow("backspace on empty does nothing") << "<<" << "" << false << -1;
+  QTest::newRow("the code confirms") << "9513k" << "9513" << false << 1;
+  QTest::newRow("wrong code keeps digits and shows error") << "1234k" << "1234" << true << -1;
+  QTest::newRow("empty confirm is wrong") << "k" << "" << true << -1;
+  QTest::newRow("backspace after wrong code hides error") << "12k<" << "1" << false << -1;
+  QTest::newRow("digit after wrong code hides error") << "1k2" << "12" << false << -1;
+  QTest::newRow("backspace on empty keeps the error") << "k<" << "" << true << -1;
+  QTest::newRow("digit after empty error hides it") << "k<7" << "7" << false << -1;
+  QTest::newRow("ninth digit dropped") << "123456789" << "12345678" << false << -1;
+  QTest::newRow("ninth digit keeps the error") << "12345678k9" << "12345678" << true << -1;
+  QTest::newRow("code plus one digit does not match") << "95131k" << "95131" << true << -1;
+  QTest::newRow("extra digit removed, then it matches") << "95131k<k" << "9513" << false << 1;
+  QTest::newRow("a leading zero counts") << "09513k" << "09513" << true << -1;
+  QTest::newRow("the code's prefix does not match") << "951k" << "951" << true << -1;
+}
+
+void PasswordDialogTest::keySequences() {
+  QFETCH(QString, keys);
+  QFETCH(QString, input);
+  QFETCH(bool, error);
+  QFETCH(int, result);
+  exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash);
+  DialogHarness harness;
+  harness.advanceTo(500);
+  PasswordDialogState* dialog = harness.dialog();
+  press(dialog, keys);
+  QCOMPARE(dialog->input(), input);
+  QCOMPARE(dialog->hasError(), error);
+  QCOMPARE(dialog->errorLabel()->isVisibleTo(dialog), error);
+  QCOMPARE(dialog->digitIndicator()->count(), input.size());
+  if (result == -1) {
+    QVERIFY(harness.results.isEmpty());
+    QVERIFY(!harness.route->isPopped());
+  } else {
+    QCOMPARE(harness.results, QList<std::optional<bool>>{true});
+  }
+}
+
+void PasswordDialogTest::keypadHasTwelveCellsWithZeroUnderEight() {
+  DialogHarness harness;
+  harness.advanceTo(200);
+  PasswordDialogState* dialog = harness.dialog();
+  for (const QString key : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "←"}) {
+    QAbstractButton* button = dialog->key(key);
+    QVERIFY2(button, qPrintable(key));
+    QCOMPARE(button->size(), QSize(48, 48));
+  }
+  const auto centreX = [&](const QString& key) {
+    return dialog->key(key)->mapTo(dialog, dialog->key(key)->rect().center()).x();
+  };
+  QCOMPARE(centreX("0"), centreX("8"));
+  QCOMPARE(centreX("←"), centreX("7"));
+  // Neighbouring keys are 12 apart, so each row is 60 high.
+  QCOMPARE(centreX("2") - centreX("1"), 60);
+  QCOMPARE(dialog->key("4")->y() - dialog->key("1")->y(), 60);
+}
+
+void PasswordDialogTest::countdownClosesWithFalseAtTenSecondsWhateverIsTyped() {
+  DialogHarness harness;
+  PasswordDialogState* dialog = harness.dialog();
+  for (int i = 0, ms = 300; ms < 10000; ++i, ms += 700) {
+    harness.advanceTo(ms);
+    press(dialog, i % 2 ? "1" : "<k");
+  }
+  harness.advanceTo(9999);
+  QVERIFY(harness.results.isEmpty());
+  QCOMPARE(dialog->secondsLeft(), 1);
+  harness.advanceTo(10000);
+  QCOMPARE(harness.results, QList<std::optional<bool>>{false});
+  QCOMPARE(dialog->countdownLabel()->text(), QStringLiteral("0초"));
+}
+
+void PasswordDialogTest::countdownTextCountsDown_data() {
+  QTest::addColumn<double>("atMs");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("opening") << 0.0 << "10초";
+  QTest::newRow("just before the first tick") << 999.0 << "10초";
+  QTest::newRow("first tick") << 1000.0 << "9초";
+  QTest::newRow("last second") << 9500.0 << "1초";
+}
+
+void PasswordDialogTest::countdownTextCountsDown() {
+  QFETCH(double, atMs);
+  QFETCH(QString, text);
+  DialogHarness harness;
+  harness.advanceTo(atMs);
+  QCOMPARE(harness.dialog()->countdownLabel()->text(), text);
+  QVERIFY(harness.results.isEmpty());
+}
+
+void PasswordDialogTest::secondOpeningStartsFresh() {
+  DialogHarness harness;
+  harness.advanceTo(4200);
+  press(harness.dialog(), "123kx");
+  QCOMPARE(harness.results, QList<std::optional<bool>>{false});
+  harness.advanceTo(4500);
+  harness.open();
+  PasswordDialogState* dialog = harness.dialog();
+  QCOMPARE(dialog->input(), QString());
+  QVERIFY(!dialog->hasError());
+  QVERIFY(!dialog->errorLabel()->isVisibleTo(dialog));
+  QCOMPARE(dialog->countdownLabel()->text(), QStringLiteral("10초"));
+  harness.advanceTo(4500 + 9999);
+  QCOMPARE(harness.results.size(), 1);
+  harness.advanceTo(4500 + 10000);
+  QCOMPARE(harness.results, (QList<std::optional<bool>>{false, false}));
+}
+
+void PasswordDialogTest::lateTickAfterCloseClosesNothingElse_data() {
+  QTest::addColumn<QString>("closingKeys");
+  QTest::addColumn<bool>("result");
+  QTest::newRow("확인") << "9513k" << true;
+  QTest::newRow("취소") << "x" << false;
+}
+
+void PasswordDialogTest::lateTickAfterCloseClosesNothingElse() {
+  QFETCH(QString, closingKeys);
+  QFETCH(bool, result);
+  exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash);
+  DialogHarness harness;
+  QPointer<DialogRoute> first = harness.route;
+  PasswordDialogState* firstDialog = harness.dialog();
+  // Closed just before its final tick, which falls inside the closing fade.
+  harness.advanceTo(9950);
+  press(firstDialog, closingKeys);
+  QCOMPARE(harness.results, QList<std::optional<bool>>{result});
+  harness.open();
+  harness.advanceTo(10000);
+  QVERIFY(first->dialogState());
+  QCOMPARE(harness.results, QList<std::optional<bool>>{result});
+  QVERIFY(!harness.route->isPopped());
+  // The closing fade ends and the old dialog's state is disposed.
+  harness.advanceTo(9950 + DialogRoute::kTransitionMs + 20);
+  QVERIFY(first.isNull() || !first->dialogState());
+  QVERIFY(!harness.route->isPopped());
+}
+
+void PasswordDialogTest::barrierTapLeavesDialogOpen() {
+  DialogHarness harness;
+  harness.advanceTo(400);
+  for (QPoint at : {QPoint(10, 10), QPoint(540, 1800), QPoint(1070, 960)}) {
+    QTest::mouseClick(harness.route, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(harness.route, Qt::LeftButton, {}, at);
+  }
+  harness.advanceTo(600);
+  QVERIFY(harness.results.isEmpty());
+  QVERIFY(!harness.route->isPopped());
+  QVERIFY(harness.route->isVisible());
+}
+
+QTEST_MAIN(PasswordDialogTest)
+#include "password_dialog_test.moc"

@@ -1,0 +1,164 @@
+#include "slideshow/time_display.h"
+#include "ui/virtual_scheduler.h"
+
+#include <QtTest>
+
+using slideshow::TimeDisplay;
+using slideshow::TimeDisplayState;
+
+namespace {
+
+struct Tap {
+  double pressMs;
+  double releaseMs;
+  int dx = 0;  // how far the finger moves before release
+};
+
+struct BadgeHarness {
+  ui::ScopedVirtualScheduler scheduler;
+  QWidget host;
+  int doubleTaps = 0;
+  ui::MountedScreen badge;
+
+  explicit BadgeHarness(bool enabled = true) {
+    host.resize(400, 200);
+    TimeDisplay description;
+    description.onDoubleTap = [this] { ++doubleTaps; };
+    description.enabled = enabled;
+    badge = ui::MountedScreen(description, &host);
+    state()->anchorBottomRightAt(QPoint(376, 182));
+    host.show();
+  }
+  TimeDisplayState* state() const { return static_cast<TimeDisplayState*>(badge.state()); }
+  void tap(const Tap& t) {
+    const QPoint at(30, 15);
+    scheduler->advanceTo(t.pressMs);
+    QTest::mousePress(state(), Qt::LeftButton, {}, at);
+    if (t.dx) {
+      scheduler->advanceTo((t.pressMs + t.releaseMs) / 2);
+      QTest::mouseMove(state(), at + QPoint(t.dx, 0));
+    }
+    scheduler->advanceTo(t.releaseMs);
+    QTest::mouseRelease(state(), Qt::LeftButton, {}, at + QPoint(t.dx, 0));
+  }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<Tap>)
+
+class TimeDisplayTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void formatsTwentyFourHourTimeWithLeadingZeros_data();
+  void formatsTwentyFourHourTimeWithLeadingZeros();
+  void everyTickReadsTheClockAgain();
+  void badgeSitsAtItsCornerAndTakesTheTextsSize();
+  void doubleTap_data();
+  void doubleTap();
+  void disarmingBetweenTheTapsCancelsTheDoubleTap();
+  void noTickAfterDispose();
+};
+
+void TimeDisplayTest::formatsTwentyFourHourTimeWithLeadingZeros_data() {
+  QTest::addColumn<QTime>("time");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("midnight") << QTime(0, 0, 0) << "00:00:00";
+  QTest::newRow("a second before midnight") << QTime(23, 59, 59) << "23:59:59";
+  QTest::newRow("single digits") << QTime(9, 5, 7) << "09:05:07";
+  QTest::newRow("afternoon, 24-hour") << QTime(13, 40, 10) << "13:40:10";
+}
+
+void TimeDisplayTest::formatsTwentyFourHourTimeWithLeadingZeros() {
+  QFETCH(QTime, time);
+  QFETCH(QString, text);
+  QCOMPARE(TimeDisplayState::formatTime(time), text);
+}
+
+void TimeDisplayTest::everyTickReadsTheClockAgain() {
+  BadgeHarness harness;
+  harness.scheduler->setWallClock(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 58, 400)));
+  QCOMPARE(harness.state()->text(), QStringLiteral("12:00:00"));
+  harness.scheduler->advanceTo(999);
+  QCOMPARE(harness.state()->text(), QStringLiteral("12:00:00"));
+  harness.scheduler->advanceTo(1000);
+  QCOMPARE(harness.state()->text(), QStringLiteral("23:59:59"));
+  harness.scheduler->advanceTo(2000);
+  QCOMPARE(harness.state()->text(), QStringLiteral("00:00:00"));
+  // The local clock jumps back an hour between ticks; the next tick shows it.
+  harness.scheduler->setWallClock(QDateTime(QDate(2026, 3, 1), QTime(23, 0, 0, 500)));
+  QCOMPARE(harness.state()->text(), QStringLiteral("00:00:00"));
+  harness.scheduler->advanceTo(3000);
+  QCOMPARE(harness.state()->text(), QStringLiteral("23:00:01"));
+}
+
+void TimeDisplayTest::badgeSitsAtItsCornerAndTakesTheTextsSize() {
+  BadgeHarness harness;
+  TimeDisplayState* badge = harness.state();
+  QCOMPARE(badge->geometry().bottomRight() + QPoint(1, 1), QPoint(376, 182));
+  const QSizeF text = ui::naturalTextSize(badge->text(), TimeDisplayState::textStyle());
+  QCOMPARE(badge->width(), qRound(text.width() + 2 * TimeDisplayState::kPaddingX));
+  QCOMPARE(badge->height(), qRound(text.height() + 2 * TimeDisplayState::kPaddingY));
+}
+
+void TimeDisplayTest::doubleTap_data() {
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<QList<Tap>>("taps");
+  QTest::addColumn<int>("calls");
+  QTest::newRow("double tap") << true << QList<Tap>{{100, 160}, {300, 360}} << 1;
+  QTest::newRow("second tap begins 300 ms after the first ended") << true << QList<Tap>{{100, 160}, {460, 520}} << 1;
+  QTest::newRow("second tap begins too late") << true << QList<Tap>{{100, 160}, {461, 520}} << 0;
+  QTest::newRow("disarmed") << false << QList<Tap>{{100, 160}, {300, 360}} << 0;
+  QTest::newRow("single tap") << true << QList<Tap>{{100, 160}} << 0;
+  QTest::newRow("long press, then tap") << true << QList<Tap>{{100, 800}, {900, 960}} << 0;
+  QTest::newRow("tap, then long press") << true << QList<Tap>{{100, 160}, {300, 1000}} << 0;
+  QTest::newRow("drag, then tap") << true << QList<Tap>{{100, 200, 60}, {300, 360}} << 0;
+  QTest::newRow("tap, then drag") << true << QList<Tap>{{100, 160}, {300, 400, 60}} << 0;
+  QTest::newRow("third tap starts afresh") << true << QList<Tap>{{100, 160}, {300, 360}, {500, 560}} << 1;
+  QTest::newRow("two double taps") << true << QList<Tap>{{100, 160}, {300, 360}, {500, 560}, {700, 760}} << 2;
+}
+
+void TimeDisplayTest::doubleTap() {
+  QFETCH(bool, enabled);
+  QFETCH(QList<Tap>, taps);
+  QFETCH(int, calls);
+  BadgeHarness harness(enabled);
+  for (const Tap& tap : taps) harness.tap(tap);
+  QCOMPARE(harness.doubleTaps, calls);
+}
+
+void TimeDisplayTest::disarmingBetweenTheTapsCancelsTheDoubleTap() {
+  BadgeHarness harness;
+  harness.tap({100, 160});
+  TimeDisplay disarmed = harness.state()->widget();
+  disarmed.enabled = false;
+  harness.state()->setWidget(disarmed);
+  harness.tap({300, 360});
+  QCOMPARE(harness.doubleTaps, 0);
+  // Armed again, the badge reads the latest description.
+  TimeDisplay armed = harness.state()->widget();
+  armed.enabled = true;
+  harness.state()->setWidget(armed);
+  harness.tap({500, 560});
+  harness.tap({700, 760});
+  QCOMPARE(harness.doubleTaps, 1);
+}
+
+void TimeDisplayTest::noTickAfterDispose() {
+  ui::ScopedVirtualScheduler scheduler;
+  QWidget host;
+  const TimeDisplay description;
+  std::unique_ptr<ui::ScreenState> state = description.createState();
+  auto* badge = static_cast<TimeDisplayState*>(state.get());
+  badge->setParent(&host);
+  badge->initState();
+  scheduler->advanceTo(2000);
+  QCOMPARE(badge->text(), QStringLiteral("12:00:02"));
+  badge->dispose();
+  scheduler->advanceTo(6000);
+  QCOMPARE(badge->text(), QStringLiteral("12:00:02"));
+}
+
+QTEST_MAIN(TimeDisplayTest)
+#include "time_display_test.moc"
