@@ -12,8 +12,18 @@ struct ContactTexts {
   QString web = QStringLiteral("www.taviro.co.kr");
 };
 
+// How the contact slide shows the texts: each on one line of this size, and
+// the phone number after kPhonePrefix.
+inline constexpr double kContactFontSize = 64;
+inline constexpr bool kContactBold = true;
+inline constexpr double kContactSlideWidth = 1080;
+inline const QString kPhonePrefix = QStringLiteral("문의 : ");
+
+QString phoneLine(const ContactTexts& texts);
+
 // An empty string when the texts can be shown, otherwise what is wrong with
-// which one, in one sentence.
+// which one, in one sentence. Whether a text fits the slide's width needs
+// the fonts, so that check runs only once a QGuiApplication exists.
 QString contactTextsProblem(const ContactTexts& texts);
 
 const ContactTexts& contactTexts();

@@ -1,0 +1,68 @@
+#include "slides/contact_texts.h"
+#include "ui/text_style.h"
+
+#include <QtTest>
+
+using slides::ContactTexts;
+using slides::contactTextsProblem;
+
+class ContactTextsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void problems_data();
+  void problems();
+  void tooWideMessageSaysHowWide();
+  void phoneIsMeasuredWithItsPrefix();
+};
+
+void ContactTextsTest::problems_data() {
+  QTest::addColumn<QString>("phone");
+  QTest::addColumn<QString>("web");
+  QTest::addColumn<QString>("startOfProblem");
+  QTest::newRow("defaults") << ContactTexts{}.phone << ContactTexts{}.web << QString();
+  QTest::newRow("typical") << "1588-1234" << "www.example.co.kr" << QString();
+  QTest::newRow("long but fitting address") << "02-555-0100" << "www.taviro-payments.co.kr" << QString();
+  QTest::newRow("empty phone") << "" << "www.a.kr" << "phone is empty";
+  QTest::newRow("blank web") << "1588-1234" << "   " << "web is empty";
+  QTest::newRow("line break") << "1588\n1234" << "www.a.kr" << "phone holds a line break";
+  QTest::newRow("phone too long") << "1588-1234 / 02-555-0100 / 031-000-0000" << "www.a.kr"
+                                  << "phone is too long to fit the contact slide";
+  QTest::newRow("web too long") << "1588-1234" << "https://www.taviro-payment-solutions.co.kr/contact"
+                                << "web is too long to fit the contact slide";
+  QTest::newRow("Hangul address too long") << "1588-1234" << "타비로결제솔루션전문가고객센터바로가기.kr"
+                                           << "web is too long to fit the contact slide";
+}
+
+void ContactTextsTest::problems() {
+  QFETCH(QString, phone);
+  QFETCH(QString, web);
+  QFETCH(QString, startOfProblem);
+  const QString problem = contactTextsProblem(ContactTexts{phone, web});
+  if (startOfProblem.isEmpty())
+    QCOMPARE(problem, QString());
+  else
+    QVERIFY2(problem.startsWith(startOfProblem), qPrintable(problem));
+}
+
+void ContactTextsTest::tooWideMessageSaysHowWide() {
+  const QString problem = contactTextsProblem(ContactTexts{"1588-1234", "www.this-address-is-far-too-long.example.co.kr"});
+  QVERIFY2(problem.contains("\"www.this-address-is-far-too-long.example.co.kr\"") && problem.contains("64 px bold") &&
+               problem.contains("1080 px wide"),
+           qPrintable(problem));
+}
+
+void ContactTextsTest::phoneIsMeasuredWithItsPrefix() {
+  const ui::TextStyle style{.fontSize = slides::kContactFontSize, .bold = true, .letterSpacing = 0,
+                           .color = Qt::white, .shadow = {}};
+  QString phone = QStringLiteral("1588");
+  while (ui::naturalTextSize(slides::kPhonePrefix + phone, style).width() <= slides::kContactSlideWidth)
+    phone += QStringLiteral("0");
+  QVERIFY(ui::naturalTextSize(phone, style).width() <= slides::kContactSlideWidth);
+  QVERIFY(contactTextsProblem(ContactTexts{phone, "www.a.kr"}).startsWith("phone is too long"));
+  phone.chop(1);
+  QCOMPARE(contactTextsProblem(ContactTexts{phone, "www.a.kr"}), QString());
+}
+
+QTEST_MAIN(ContactTextsTest)
+#include "contact_texts_test.moc"
