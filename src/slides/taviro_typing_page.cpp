@@ -1,15 +1,92 @@
 #include "slides/taviro_typing_page.h"
 
+#include "ui/curves.h"
+#include "ui/styled_text.h"
+
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintEvent>
 
 namespace slides {
 
-std::unique_ptr<ui::ScreenState> TaviroTypingPage::createState() const { return std::make_unique<TaviroTypingPageState>(); }
+std::unique_ptr<ui::ScreenState> TaviroTypingPage::createState() const {
+  return std::make_unique<TaviroTypingPageState>();
+}
+
+TaviroTypingPageState::TaviroTypingPageState() {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  for (int length = 1; length <= kBrand.size(); ++length) _frames << kBrand.left(length);
+}
+
+void TaviroTypingPageState::initState() {
+  ui::ScreenState::initState();
+  _animController = std::make_unique<ui::AnimationController>(this, kPulseDurationMs);
+  _animController->addListener([this] { repaintText(); });
+  _scaleAnim = ui::Tween{1.0, kPulseScaleEnd, ui::curves::elasticOut};
+  _colorAnim = ui::ColorTween{kTextColour, kPulseColour};
+  _typingTimer = ui::scheduler().startPeriodic(this, kTypingPeriodMs, [this] { onTypingTick(); });
+}
+
+void TaviroTypingPageState::dispose() {
+  _typingTimer.cancel();
+  _animController->dispose();
+  ui::ScreenState::dispose();
+}
+
+void TaviroTypingPageState::onTypingTick() {
+  // Only the text changes, so the tick repaints the text's area rather than the whole slide.
+  if (_frameIndex < _frames.size() - 1) {
+    ++_frameIndex;
+    _typingDone = false;
+  } else {
+    _typingDone = true;
+    _animController->forwardFromZero();
+  }
+  repaintText();
+}
+
+QString TaviroTypingPageState::shownText() const { return _typingDone ? _frames.last() : _frames[_frameIndex]; }
+
+ui::TextStyle TaviroTypingPageState::shownStyle() const {
+  ui::TextStyle style;
+  style.fontSize = kFontSize;
+  style.bold = true;
+  style.letterSpacing = kLetterSpacing;
+  style.color = ui::palette::color(kTextColour);
+  if (_typingDone) {
+    const double v = _animController->value();
+    style.fontSize = kFontSize * _scaleAnim.at(v);
+    style.color = _colorAnim.at(v);
+    style.shadow = ui::TextShadow{ui::palette::withOpacity(kPulseColour, v), kGlowMaxBlurRadius * v};
+  }
+  return style;
+}
+
+QRectF TaviroTypingPageState::textBox() const {
+  const QSizeF size = ui::naturalTextSize(shownText(), shownStyle());
+  return QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
+}
+
+QRectF TaviroTypingPageState::textInkRect() const {
+  const QRectF box = textBox();
+  const QFontMetricsF metrics(shownStyle().font());
+  return ui::styledTextInkRect(QPointF(box.left(), box.top() + metrics.ascent()), shownText(), shownStyle());
+}
+
+void TaviroTypingPageState::repaintText() {
+  const QRect now = textInkRect().toAlignedRect();
+  update(_paintedArea | now);
+  _paintedArea = now;
+}
 
 void TaviroTypingPageState::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
+  const ui::TextStyle style = shownStyle();
+  const QRectF box = textBox();
+  const QFontMetricsF metrics(style.font());
+  ui::paintStyledText(painter, QPointF(box.left(), box.top() + metrics.ascent()), shownText(), style);
+  _paintedArea = textInkRect().toAlignedRect();
 }
 
 }  // namespace slides

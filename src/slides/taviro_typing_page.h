@@ -1,10 +1,20 @@
 #pragma once
 
-// The brand slide of the carousel. Its state starts from the beginning
-// each time the slide scrolls into view.
+// The brand slide: types "TAVIRO" one letter per tick on deep purple 900,
+// then pulses the finished word with a spring in size, a shift towards cyan
+// and a growing cyan glow, restarting the pulse on every tick. Each showing
+// is a new state that starts again from "T".
 
+#include "ui/animation_controller.h"
 #include "ui/palette.h"
+#include "ui/scheduler.h"
 #include "ui/screen.h"
+#include "ui/text_style.h"
+#include "ui/tween.h"
+
+#include <QStringList>
+
+#include <memory>
 
 namespace slides {
 
@@ -16,11 +26,48 @@ class TaviroTypingPage final : public ui::Screen {
 class TaviroTypingPageState final : public ui::ScreenState {
   Q_OBJECT
  public:
-  TaviroTypingPageState() { setAttribute(Qt::WA_OpaquePaintEvent); }
   static constexpr QRgb kBackground = ui::palette::kDeepPurple900;
+  static constexpr QRgb kTextColour = ui::palette::kWhite;
+  static constexpr QRgb kPulseColour = ui::palette::kCyanAccent;
+  static constexpr int kTypingPeriodMs = 350;
+  static constexpr int kPulseDurationMs = 700;
+  static constexpr double kFontSize = 120.0;
+  static constexpr double kLetterSpacing = 8.0;
+  static constexpr double kPulseScaleEnd = 1.25;
+  static constexpr double kGlowMaxBlurRadius = 32.0;
+  static inline const QString kBrand = QStringLiteral("TAVIRO");
+
+  TaviroTypingPageState();
+  void initState() override;
+  void dispose() override;
+
+  const QStringList& frames() const { return _frames; }
+  int frameIndex() const { return _frameIndex; }
+  bool typingDone() const { return _typingDone; }
+  const ui::AnimationController* animController() const { return _animController.get(); }
+  // What is drawn now: the text and its style.
+  QString shownText() const;
+  ui::TextStyle shownStyle() const;
+  // The text's box on the slide (the glow spreads beyond it).
+  QRectF textBox() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void onTypingTick();
+  // Repaints the area the text covered last and the area it covers now.
+  void repaintText();
+  QRectF textInkRect() const;
+
+  QStringList _frames;
+  int _frameIndex = 0;
+  ui::TimerHandle _typingTimer;
+  std::unique_ptr<ui::AnimationController> _animController;
+  ui::Tween _scaleAnim;
+  ui::ColorTween _colorAnim;
+  bool _typingDone = false;
+  QRect _paintedArea;
 };
 
 }  // namespace slides

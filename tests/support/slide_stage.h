@@ -1,0 +1,46 @@
+#pragma once
+
+// One slide mounted alone in a 1080 × 1920 host widget under a virtual
+// scheduler, with pixel helpers for pictures of it.
+
+#include "ui/screen.h"
+#include "ui/virtual_scheduler.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace testing_support {
+
+class SlideStage {
+ public:
+  static constexpr QSize kSize{1080, 1920};
+
+  explicit SlideStage(const ui::Screen& slide);
+  ~SlideStage();
+
+  template <typename State>
+  State* state() const {
+    return static_cast<State*>(_mounted.state());
+  }
+  void advanceTo(double ms) { _scheduler->advanceTo(ms); }
+  double nowMs() { return _scheduler->nowMs(); }
+  // Disposes the mounted state, then mounts a fresh one (a new showing).
+  void remount();
+  void unmount() { _mounted.reset(); }
+  // The slide painted at the present virtual instant.
+  QImage grab();
+
+ private:
+  const ui::Screen& _slide;
+  ui::ScopedVirtualScheduler _scheduler;
+  QWidget _host;
+  ui::MountedScreen _mounted;
+};
+
+// The smallest rectangle holding every pixel that matches; empty if none does.
+QRect boundingBoxOf(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within = {});
+int countPixels(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within = {});
+
+}  // namespace testing_support
