@@ -130,6 +130,10 @@ void Scheduler::purgeCancelled() {
   scheduleChanged();
 }
 
+int Scheduler::registeredCount() const {
+  return int(_state->timers.size() + _state->frameCallbacks.size() + _state->postFrameCallbacks.size());
+}
+
 double Scheduler::nextTimerDueMs() const {
   double next = std::numeric_limits<double>::infinity();
   for (const auto& e : _state->timers)

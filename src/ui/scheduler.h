@@ -55,6 +55,10 @@ class Scheduler {
   // frame and before the post-frame callbacks.
   void setFramePainter(std::function<void()> painter);
 
+  // Timers, frame and post-frame callbacks still registered; a kiosk that
+  // runs for months must keep this bounded.
+  int registeredCount() const;
+
  protected:
   struct Timer {
     std::shared_ptr<TimerHandle::Entry> entry;

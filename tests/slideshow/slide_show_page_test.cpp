@@ -40,6 +40,7 @@ class SlideShowPageTest : public QObject {
   void windowLockIsSentOnceAfterFirstFrameInOrder();
   void userInputDoesNotMovePages();
   void brandLabelSitsAboveSlidesAtItsPlace();
+  void longRunKeepsRegistrationsBounded();
 };
 
 void SlideShowPageTest::pagesAreBuiltOnlyWhileInView_data() {
@@ -147,6 +148,16 @@ void SlideShowPageTest::brandLabelSitsAboveSlidesAtItsPlace() {
   QVERIFY2(white >= 200, qPrintable(QStringLiteral("only %1 white label pixels").arg(white)));
   // Outside the label the first slide's background shows.
   QVERIFY(testing_support::colourNear(frame.pixel(540, 960), slides::TaviroTypingPageState::kBackground));
+}
+
+void SlideShowPageTest::longRunKeepsRegistrationsBounded() {
+  OffscreenKiosk kiosk;
+  // Compare the same phase of the cycle: page 0 resting, 2.5 s into its showing.
+  kiosk.advanceTo(20000 + 2500);
+  const int afterOneCycle = kiosk.scheduler().registeredCount();
+  kiosk.advanceTo(30 * 20000 + 2500);
+  QCOMPARE(kiosk.scheduler().registeredCount(), afterOneCycle);
+  QCOMPARE(builtPages(kiosk), QStringLiteral("0"));
 }
 
 QTEST_MAIN(SlideShowPageTest)
