@@ -1,15 +1,155 @@
 #include "slides/contact_page.h"
 
-#include <QPainter>
+#include "slides/contact_texts.h"
+#include "ui/curves.h"
+#include "ui/gaussian_blur.h"
+#include "ui/styled_text.h"
+
+#include <QFontMetricsF>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace slides {
 
+namespace {
+// Elastic-out peaks a little above 1.25 at its first overshoot.
+constexpr double kMaxBrandScale = 1.35;
+
+ui::TextStyle chatStyle() {
+  using S = ContactPageState;
+  return {.fontSize = S::kChatFontSize, .bold = true, .letterSpacing = 0, .color = ui::palette::color(S::kChatColor),
+          .shadow = {}};
+}
+
+ui::TextStyle contactStyle(QRgb colour) {
+  return {.fontSize = kContactFontSize, .bold = kContactBold, .letterSpacing = 0, .color = ui::palette::color(colour),
+          .shadow = {}};
+}
+
+QSizeF brandWordSize() { return ui::naturalTextSize(ContactPageState::kBrandWord, chatStyle()); }
+}  // namespace
+
 std::unique_ptr<ui::ScreenState> ContactPage::createState() const { return std::make_unique<ContactPageState>(); }
+
+ContactPageState::ContactPageState() : _chatLine(chatStyle()) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  _phoneSprite.set(phoneLine(contactTexts()), contactStyle(kPhoneColor));
+  _webSprite.set(contactTexts().web, contactStyle(kWebColor));
+
+  _chatLine.addBlock(ui::InlineBlock(QSizeF(kBadgeSize, kBadgeSize),
+                                     [this](QPainter& p, const QRectF& box) { _paintBadge(p, box); }, 0,
+                                     kBadgeMarginRight));
+  _chatLine.addText(kChatBefore);
+  const QSizeF word = brandWordSize();
+  ui::InlineBlock brand(word, [this](QPainter& p, const QRectF& box) { _paintBrandWord(p, box); }, kBrandMargin,
+                        kBrandMargin);
+  // The pulse scales the word and its glow about the word's centre.
+  const double glow = (ui::blurExtent(ui::sigmaForBlurRadius(kBrandGlowBlur)) + 2) * kMaxBrandScale;
+  const double grow = (kMaxBrandScale - 1) / 2;
+  _brandOverflow = QMarginsF(word.width() * grow + glow, word.height() * grow + glow, word.width() * grow + glow,
+                             word.height() * grow + glow);
+  brand.overflow = _brandOverflow;
+  _chatLine.addBlock(std::move(brand));
+  _chatLine.addText(kChatAfter, ui::TextSpanStyle().withFontSize(kChatFontSize).withBold(true).withColor(
+                                    ui::palette::color(kChatColor)));
+}
+
+ContactPageState::~ContactPageState() = default;
+
+void ContactPageState::initState() {
+  ui::ScreenState::initState();
+  _animController = std::make_unique<ui::AnimationController>(this, kPulseMs);
+  _scaleAnim = ui::Tween{1.0, kBrandScaleEnd, ui::curves::elasticOut};
+  _colorAnim = ui::ColorTween{kBrandFrom, kBrandTo};
+  _animController->addListener([this] { update(brandRepaintRect().toAlignedRect().adjusted(-1, -1, 1, 1)); });
+  _animController->repeat();
+  _layout();
+}
+
+double ContactPageState::brandScale() const { return _scaleAnim->at(_animController->value()); }
+
+ui::TextStyle ContactPageState::brandStyle() const {
+  const double v = _animController->value();
+  ui::TextStyle style = chatStyle();
+  style.color = _colorAnim->at(v);
+  style.shadow = ui::TextShadow{ui::palette::withOpacity(kBrandGlow, v), kBrandGlowBlur * v};
+  return style;
+}
+
+QRectF ContactPageState::brandRepaintRect() const {
+  return _chatBox.transform().mapRect(_chatLine.pieceRect(kBrandPiece) + _brandOverflow);
+}
+
+void ContactPageState::_layout() {
+  _phoneRect = QRectF(QPointF(), _phoneSprite.size());
+  _webRect = QRectF(QPointF(), _webSprite.size());
+  const QSizeF natural = _chatLine.size();
+  const double available = width() - 2 * kChatSideMargin;
+  const double chatHeight = natural.height() * ui::scaleDownToFit(natural, QSizeF(available, natural.height()));
+  const double total = _phoneRect.height() + kPhoneWebGap + _webRect.height() + kWebChatGap + chatHeight;
+  double y = (height() - total) / 2;
+  _phoneRect.moveTopLeft(QPointF((width() - _phoneRect.width()) / 2, y));
+  y += _phoneRect.height() + kPhoneWebGap;
+  _webRect.moveTopLeft(QPointF((width() - _webRect.width()) / 2, y));
+  y += _webRect.height() + kWebChatGap;
+  _chatBox = ui::fitInto(natural, QRectF(kChatSideMargin, y, available, chatHeight), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void ContactPageState::resizeEvent(QResizeEvent*) { _layout(); }
+
+void ContactPageState::_paintBadge(QPainter& painter, const QRectF& box) const {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ui::palette::color(kBadgeYellow));
+  painter.drawEllipse(box);
+  // A filled speech bubble: a rounded body with a tail at its lower left, on a 24-unit grid.
+  static const QPainterPath bubble = [] {
+    QPainterPath body;
+    body.addRoundedRect(QRectF(2, 2, 20, 16), 2, 2);
+    QPainterPath tail;
+    tail.moveTo(2, 14);
+    tail.lineTo(2, 22);
+    tail.lineTo(6, 18);
+    tail.lineTo(6, 14);
+    tail.closeSubpath();
+    return body.united(tail);
+  }();
+  QRectF icon(QPointF(), QSizeF(kBubbleSize, kBubbleSize));
+  icon.moveCenter(box.center());
+  painter.translate(icon.topLeft());
+  painter.scale(kBubbleSize / 24, kBubbleSize / 24);
+  painter.setBrush(ui::palette::color(kBubbleBrown));
+  painter.drawPath(bubble);
+}
+
+void ContactPageState::_paintBrandWord(QPainter& painter, const QRectF& box) const {
+  const double scale = brandScale();
+  const QPointF centre = box.center();
+  painter.translate(centre);
+  painter.scale(scale, scale);
+  painter.translate(-centre);
+  const ui::TextStyle style = brandStyle();
+  const QFontMetricsF metrics(style.font());
+  ui::paintStyledText(painter, QPointF(box.left(), box.top() + metrics.ascent()), kBrandWord, style);
+}
 
 void ContactPageState::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
+  const QRegion& dirty = event->region();
+  if (dirty.intersects(_phoneSprite.paintedRect(_phoneRect.topLeft()).toAlignedRect()))
+    _phoneSprite.paint(painter, _phoneRect.topLeft());
+  if (dirty.intersects(_webSprite.paintedRect(_webRect.topLeft()).toAlignedRect()))
+    _webSprite.paint(painter, _webRect.topLeft());
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setTransform(_chatBox.transform());
+  _chatLine.paint(painter, QPointF(0, 0));
+}
+
+void ContactPageState::dispose() {
+  _animController->dispose();
+  ui::ScreenState::dispose();
 }
 
 }  // namespace slides

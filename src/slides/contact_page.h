@@ -1,10 +1,20 @@
 #pragma once
 
-// The contact slide of the carousel. Its state starts from the beginning
-// each time the slide scrolls into view.
+// The contact slide of the carousel: the phone line, the web address and a
+// chat-channel line whose brand word pulses every 700 ms. Only the brand word's
+// area repaints on each tick. Its state starts from the beginning each time the
+// slide scrolls into view.
 
+#include "ui/animation_controller.h"
 #include "ui/palette.h"
+#include "ui/rich_text_line.h"
+#include "ui/scale_down_to_fit.h"
 #include "ui/screen.h"
+#include "ui/text_sprite.h"
+#include "ui/tween.h"
+
+#include <memory>
+#include <optional>
 
 namespace slides {
 
@@ -16,11 +26,70 @@ class ContactPage final : public ui::Screen {
 class ContactPageState final : public ui::ScreenState {
   Q_OBJECT
  public:
-  ContactPageState() { setAttribute(Qt::WA_OpaquePaintEvent); }
   static constexpr QRgb kBackground = ui::palette::kTeal800;
+  static constexpr QRgb kPhoneColor = ui::palette::kWhite;
+  static constexpr QRgb kWebColor = ui::palette::kWhite70;
+  static constexpr double kPhoneWebGap = 28;
+  static constexpr double kWebChatGap = 36;
+  static constexpr int kPulseMs = 700;
+  static constexpr double kChatFontSize = 100;
+  static constexpr QRgb kChatColor = ui::palette::kWhite;
+  static constexpr double kChatSideMargin = 50;  // the line fits between these margins of the slide
+  static constexpr double kBadgeSize = 100;
+  static constexpr double kBadgeMarginRight = 10;
+  static constexpr QRgb kBadgeYellow = 0xFFFFE812;
+  static constexpr double kBubbleSize = 62;
+  static constexpr QRgb kBubbleBrown = 0xFF3C1E1E;
+  static constexpr double kBrandMargin = 50;  // left and right of the brand word
+  static constexpr QRgb kBrandFrom = ui::palette::kYellowAccent;
+  static constexpr QRgb kBrandTo = ui::palette::kOrangeAccent;
+  static constexpr QRgb kBrandGlow = ui::palette::kOrangeAccent;
+  static constexpr double kBrandGlowBlur = 24;  // at the end of a pulse
+  static constexpr double kBrandScaleEnd = 1.25;
+  static inline const QString kChatBefore = QStringLiteral("카톡채널에서 ");
+  static inline const QString kBrandWord = QStringLiteral("타비로");
+  static inline const QString kChatAfter = QStringLiteral("를 검색하세요");
+  // The chat line's pieces, left to right.
+  enum ChatPiece { kBadgePiece, kBeforePiece, kBrandPiece, kAfterPiece };
+
+  ContactPageState();
+  ~ContactPageState() override;
+
+  void initState() override;
+  void dispose() override;
+
+  const ui::AnimationController& animController() const { return *_animController; }
+  double brandScale() const;
+  // The brand word's style at the present value: colour and glow.
+  ui::TextStyle brandStyle() const;
+  const ui::RichTextLine& chatLine() const { return _chatLine; }
+  // Where the chat line lands on the slide, scaled down to fit.
+  const ui::FittedBox& chatLineBox() const { return _chatBox; }
+  QRectF phoneRect() const { return _phoneRect; }
+  QRectF webRect() const { return _webRect; }
+  // Everything a pulse tick repaints, in slide coordinates.
+  QRectF brandRepaintRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void _layout();
+  void _paintBadge(QPainter& painter, const QRectF& box) const;
+  void _paintBrandWord(QPainter& painter, const QRectF& box) const;
+
+  std::unique_ptr<ui::AnimationController> _animController;
+  std::optional<ui::Tween> _scaleAnim;
+  std::optional<ui::ColorTween> _colorAnim;
+
+  ui::TextSprite _phoneSprite;
+  ui::TextSprite _webSprite;
+  ui::RichTextLine _chatLine;
+  QMarginsF _brandOverflow;
+  QRectF _phoneRect;
+  QRectF _webRect;
+  ui::FittedBox _chatBox;
 };
 
 }  // namespace slides

@@ -1,0 +1,220 @@
+#include "slides/contact_page.h"
+#include "slides/contact_texts.h"
+#include "support/test_support.h"
+#include "ui/curves.h"
+#include "ui/virtual_scheduler.h"
+
+#include <QtTest>
+
+using slides::ContactPage;
+using testing_support::colourNear;
+using State = slides::ContactPageState;
+
+namespace {
+
+struct MountedSlide {
+  ui::ScopedVirtualScheduler clock;
+  QWidget host;
+  ui::MountedScreen mounted;
+
+  MountedSlide() {
+    host.resize(1080, 1920);
+    mounted = ui::MountedScreen(ContactPage(), &host);
+  }
+  State& state() { return *static_cast<State*>(mounted.state()); }
+  void advanceTo(double ms) { clock->advanceTo(ms); }
+  QImage grab() {
+    QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    state().render(&image);
+    return image;
+  }
+};
+
+int countPixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match) {
+  int count = 0;
+  const QRect clipped = area & image.rect();
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+    for (int x = clipped.left(); x <= clipped.right(); ++x)
+      if (match(image.pixel(x, y))) ++count;
+  return count;
+}
+
+QRect brandWordOnSlide(State& state) {
+  return state.chatLineBox().transform().mapRect(state.chatLine().pieceRect(State::kBrandPiece)).toAlignedRect();
+}
+
+// Strongly orange (red high, green well below it, little blue), unlike yellow, white or teal.
+bool isOrange(QRgb p) { return qRed(p) > 200 && qRed(p) - qGreen(p) > 50 && qBlue(p) < 120; }
+
+}  // namespace
+
+class ContactPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pulseStartsPlainYellowUnscaledWithoutGlow();
+  void scaleFollowsTheElasticCurve_data();
+  void scaleFollowsTheElasticCurve();
+  void colourAndGlowRampEvenly();
+  void pulseRepeatsAndEveryShowingRestartsIt();
+  void linesStackCentredWithTheirGaps();
+  void chatLineShrinksToFitLeftAligned();
+  void brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd();
+  void pulseTickRepaintsOnlyAroundTheBrandWord();
+};
+
+void ContactPageTest::pulseStartsPlainYellowUnscaledWithoutGlow() {
+  MountedSlide slide;
+  QVERIFY(slide.state().animController().isAnimating());
+  slide.advanceTo(0);
+  QCOMPARE(slide.state().animController().value(), 0.0);
+  QCOMPARE(slide.state().brandScale(), 1.0);
+  const ui::TextStyle style = slide.state().brandStyle();
+  QCOMPARE(style.color.rgba(), State::kBrandFrom);
+  QVERIFY(style.shadow);
+  QCOMPARE(style.shadow->color.alpha(), 0);
+  QCOMPARE(style.shadow->blurRadius, 0.0);
+  QCOMPARE(style.fontSize, State::kChatFontSize);
+  QVERIFY(style.bold);
+}
+
+void ContactPageTest::scaleFollowsTheElasticCurve_data() {
+  QTest::addColumn<double>("atMs");
+  QTest::addColumn<double>("lowest");
+  QTest::addColumn<double>("highest");
+  // All frame instants (multiples of 50/3 ms).
+  QTest::newRow("overshoot near 120 ms") << 350.0 / 3 << 1.30 << 1.33;
+  QTest::newRow("dip near 260 ms") << 800.0 / 3 << 1.22 << 1.24;
+  QTest::newRow("settled") << 500.0 << 1.245 << 1.255;
+  QTest::newRow("next cycle starts over") << 700.0 << 1.0 << 1.0;
+  QTest::newRow("next overshoot") << 700 + 350.0 / 3 << 1.30 << 1.33;
+}
+
+void ContactPageTest::scaleFollowsTheElasticCurve() {
+  QFETCH(double, atMs);
+  QFETCH(double, lowest);
+  QFETCH(double, highest);
+  MountedSlide slide;
+  slide.advanceTo(atMs);
+  const double v = slide.state().animController().value();
+  QVERIFY(qAbs(slide.state().brandScale() - (1.0 + 0.25 * ui::curves::elasticOut(v))) < 1e-12);
+  QVERIFY2(slide.state().brandScale() >= lowest && slide.state().brandScale() <= highest,
+           qPrintable(QString::number(slide.state().brandScale())));
+}
+
+void ContactPageTest::colourAndGlowRampEvenly() {
+  MountedSlide slide;
+  slide.advanceTo(350);  // a frame instant, v = 0.5
+  QCOMPARE(slide.state().animController().value(), 0.5);
+  const ui::TextStyle style = slide.state().brandStyle();
+  const ui::ColorTween ramp{State::kBrandFrom, State::kBrandTo};
+  QCOMPARE(style.color.rgba(), ramp.at(0.5).rgba());
+  QCOMPARE(style.shadow->color.rgba(), ui::palette::withOpacity(State::kBrandGlow, 0.5).rgba());
+  QCOMPARE(style.shadow->blurRadius, 12.0);
+}
+
+void ContactPageTest::pulseRepeatsAndEveryShowingRestartsIt() {
+  MountedSlide slide;
+  slide.advanceTo(5250);  // 7.5 pulses
+  QCOMPARE(slide.state().animController().value(), 0.5);
+  // Scrolled out and back: a new state starts from zero.
+  slide.mounted = ui::MountedScreen(ContactPage(), &slide.host);
+  QCOMPARE(slide.state().animController().value(), 0.0);
+  slide.advanceTo(5250 + 350);
+  QCOMPARE(slide.state().animController().value(), 0.5);
+}
+
+void ContactPageTest::linesStackCentredWithTheirGaps() {
+  MountedSlide slide;
+  const QRectF phone = slide.state().phoneRect();
+  const QRectF web = slide.state().webRect();
+  const QRectF chat = slide.state().chatLineBox().rect;
+  QCOMPARE(phone.center().x(), 540.0);
+  QCOMPARE(web.center().x(), 540.0);
+  QVERIFY(qAbs(web.top() - phone.bottom() - State::kPhoneWebGap) < 1e-9);
+  QVERIFY(qAbs(chat.top() - web.bottom() - State::kWebChatGap) < 1e-9);
+  QVERIFY(qAbs((phone.top() + chat.bottom()) / 2 - 960.0) < 1e-9);
+  QCOMPARE(slide.state().chatLine().pieceCount(), 4);
+  QCOMPARE(slide.state().chatLine().pieceText(State::kBeforePiece), QStringLiteral("카톡채널에서 "));
+  QCOMPARE(slide.state().chatLine().pieceText(State::kAfterPiece), QStringLiteral("를 검색하세요"));
+  // The scaled brand word does not move its neighbours: its block keeps the unscaled word's size plus margins.
+  const ui::RichTextLine& line = slide.state().chatLine();
+  QVERIFY(qAbs(line.pieceRect(State::kBrandPiece).left() - line.pieceRect(State::kBeforePiece).right() -
+               State::kBrandMargin) < 1e-9);
+  QVERIFY(qAbs(line.pieceRect(State::kAfterPiece).left() - line.pieceRect(State::kBrandPiece).right() -
+               State::kBrandMargin) < 1e-9);
+}
+
+void ContactPageTest::chatLineShrinksToFitLeftAligned() {
+  MountedSlide slide;
+  const ui::FittedBox& box = slide.state().chatLineBox();
+  QVERIFY(slide.state().chatLine().size().width() > 980);
+  QVERIFY(box.scale < 1.0);
+  QCOMPARE(box.rect.left(), 50.0);
+  QVERIFY(qAbs(box.rect.right() - 1030.0) < 1e-9);
+  slide.advanceTo(350.0 / 3);  // the word at its largest
+  const QImage frame = slide.grab();
+  const QRect band(0, int(box.rect.top()) - 40, 1080, int(box.rect.height()) + 80);
+  const auto notBackground = [](QRgb p) { return !colourNear(p, State::kBackground, 3); };
+  const int inside = countPixels(frame, band.adjusted(50, 0, -50, 0), notBackground);
+  const int everywhere = countPixels(frame, band, notBackground);
+  if (inside != everywhere) testing_support::saveArtifact(frame, "contact-chat-line-overflow");
+  QVERIFY(inside > 1000);
+  QCOMPARE(everywhere, inside);
+}
+
+void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
+  MountedSlide slide;
+  slide.advanceTo(0);
+  const QImage start = slide.grab();
+  testing_support::saveArtifact(start, "contact-0ms");
+  const QRect word = brandWordOnSlide(slide.state());
+  const QRect around = word.adjusted(-30, -30, 30, 30);
+  QVERIFY(countPixels(start, word, [](QRgb p) { return colourNear(p, State::kBrandFrom, 2); }) > 300);
+  QCOMPARE(countPixels(start, around, isOrange), 0);
+  // Without glow, the margins beside the word are plain background.
+  const QRect leftMargin(word.left() - 20, word.top(), 15, word.height());
+  QCOMPARE(countPixels(start, leftMargin, [](QRgb p) { return !colourNear(p, State::kBackground, 3); }), 0);
+
+  slide.advanceTo(2100 - 50.0 / 3);  // the last frame of the third pulse
+  const double v = slide.state().animController().value();
+  QVERIFY(v > 0.97);
+  const QImage late = slide.grab();
+  testing_support::saveArtifact(late, "contact-late-pulse");
+  const QRgb core = ui::ColorTween{State::kBrandFrom, State::kBrandTo}.at(v).rgba();
+  QVERIFY(countPixels(late, around, [&](QRgb p) { return colourNear(p, core, 3); }) > 300);
+  QCOMPARE(countPixels(late, around, [](QRgb p) { return colourNear(p, State::kBrandFrom, 20); }), 0);
+  // The glow tints the margins orange.
+  QVERIFY(countPixels(late, leftMargin, [](QRgb p) { return qRed(p) > qRed(State::kBackground) + 60; }) > 100);
+}
+
+void ContactPageTest::pulseTickRepaintsOnlyAroundTheBrandWord() {
+  MountedSlide slide;
+  slide.host.show();
+  slide.advanceTo(100);
+  QCoreApplication::processEvents();
+  QRegion repainted;
+  struct Spy : QObject {
+    QRegion* region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) *region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } spy;
+  spy.region = &repainted;
+  slide.state().installEventFilter(&spy);
+  slide.advanceTo(400);
+  QCoreApplication::processEvents();
+  slide.state().removeEventFilter(&spy);
+  QVERIFY(!repainted.isEmpty());
+  const QRect chat = slide.state().chatLineBox().rect.toAlignedRect();
+  QVERIFY(slide.state().brandRepaintRect().toAlignedRect().adjusted(-1, -1, 1, 1).contains(repainted.boundingRect()));
+  // The glow of the enlarged word may reach just above the line, never up to the phone line.
+  QVERIFY(!repainted.intersects(slide.state().phoneRect().toAlignedRect()));
+  QVERIFY(repainted.boundingRect().top() >= chat.top() - 60);
+  QVERIFY(repainted.boundingRect().bottom() <= chat.bottom() + 60);
+}
+
+QTEST_MAIN(ContactPageTest)
+#include "contact_page_test.moc"
