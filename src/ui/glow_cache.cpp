@@ -1,6 +1,7 @@
 #include "ui/glow_cache.h"
 
 #include "ui/gaussian_blur.h"
+#include "ui/styled_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -53,10 +54,7 @@ const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, d
   mask.fill(0);
   {
     QPainter p(&mask);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(QPointF(pad, pad + metrics.ascent()), text);
+    drawTextRun(p, QPointF(pad, pad + metrics.ascent()), text, font, Qt::black);
   }
   Glow glow{colouredBlur(mask, sigma, QColor::fromRgb(colour)), QPointF(-pad, -pad - metrics.ascent())};
   ++_blursComputed;

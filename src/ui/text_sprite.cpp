@@ -1,6 +1,7 @@
 #include "ui/text_sprite.h"
 
 #include "ui/gaussian_blur.h"
+#include "ui/styled_text.h"
 
 #include <QFontMetricsF>
 
@@ -30,10 +31,7 @@ void TextSprite::render() {
     return;
   }
   auto drawText = [&](QPainter& p, QColor colour) {
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font);
-    p.setPen(colour);
-    p.drawText(QPointF(pad, pad + metrics.ascent()), _text);
+    drawTextRun(p, QPointF(pad, pad + metrics.ascent()), _text, font, colour);
   };
   _image = QImage(imageSize, QImage::Format_ARGB32_Premultiplied);
   _image.fill(Qt::transparent);
