@@ -31,7 +31,8 @@ void VirtualScheduler::advanceTo(double ms) {
     _nowUs = std::max(_nowUs, nextUs);
     // Timers due at the same instant as a frame run before it.
     if (timerUs <= frameUs) {
-      runDueTimers(nowMs());
+      // The clock counts whole microseconds; a due time a hair past it must still run now.
+      runDueTimers(std::max(nowMs(), timerDue));
     } else {
       ++_nextFrame;
       runFrame(nowMs());
