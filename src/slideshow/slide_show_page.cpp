@@ -1,10 +1,13 @@
 #include "slideshow/slide_show_page.h"
 
+#include "exit_lock/dialog_route.h"
+#include "exit_lock/password_dialog.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
 #include "slides/slogan_typing_page.h"
 #include "slides/taviro_typing_page.h"
 #include "slideshow/brand_label.h"
+#include "slideshow/time_display.h"
 #include "ui/curves.h"
 #include "ui/platform_services.h"
 
@@ -35,8 +38,16 @@ SlideShowPageState::SlideShowPageState() {
 
 SlideShowPageState::~SlideShowPageState() = default;
 
+TimeDisplayState* SlideShowPageState::timeDisplay() const {
+  return static_cast<TimeDisplayState*>(_timeDisplay.state());
+}
+
 void SlideShowPageState::initState() {
   ui::ScreenState::initState();
+  TimeDisplay badge;
+  badge.onDoubleTap = [this] { _stopAndExit(); };
+  badge.enabled = !_isDialogOpen;
+  _timeDisplay = ui::MountedScreen(badge, this);
   layoutOverlays();
   _setWindowSize();
   _startAutoSlide();
@@ -62,8 +73,34 @@ void SlideShowPageState::_startAutoSlide() {
   });
 }
 
+void SlideShowPageState::_stopAndExit() {
+  setState([this] { _isDialogOpen = true; });
+  _buildTimeDisplay();
+  _autoSlideTimer.cancel();
+  static const exit_lock::PasswordDialog dialog;
+  exit_lock::DialogRoute::show(exit_lock::DialogRoute::overlayHost(this), dialog, this,
+                               [this](std::optional<bool> result) {
+                                 if (result == true) {
+                                   ui::scheduler().startDelay(this, kExitDelayMs, [] {
+                                     if (auto* exit = ui::platformServices().processExit) exit->exit(0);
+                                   });
+                                   return;
+                                 }
+                                 setState([this] { _isDialogOpen = false; });
+                                 _buildTimeDisplay();
+                                 _startAutoSlide();
+                               });
+}
+
+void SlideShowPageState::_buildTimeDisplay() {
+  TimeDisplay badge = timeDisplay()->widget();
+  badge.enabled = !_isDialogOpen;
+  timeDisplay()->setWidget(badge);
+}
+
 void SlideShowPageState::dispose() {
   _autoSlideTimer.cancel();
+  _timeDisplay.reset();
   _pageController->dispose();
   ui::ScreenState::dispose();
 }
@@ -72,6 +109,10 @@ void SlideShowPageState::resizeEvent(QResizeEvent*) { layoutOverlays(); }
 
 void SlideShowPageState::layoutOverlays() {
   _pageController->setGeometry(rect());
+  if (_timeDisplay) {
+    timeDisplay()->anchorBottomRightAt(QPoint(width() - kBadgeRightInset, height() - kBadgeBottomInset));
+    timeDisplay()->raise();
+  }
   _brandLabel->placeTextAt(kBrandLabelAt);
   _brandLabel->raise();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The kiosk's one screen: the four slides in a paged view that moves on by
-// itself every 5 s and wraps to the first, with the brand label laid over
-// them, and the window locked to its kiosk size after the first frame.
+// itself every 5 s and wraps to the first, with the clock badge and the brand
+// label laid over them, the window locked to its kiosk size after the first
+// frame, and the exit flow behind a double tap on the badge.
 
 #include "ui/animation_controller.h"
 #include "ui/paged_view.h"
@@ -14,6 +15,7 @@
 namespace slideshow {
 
 class BrandLabel;
+class TimeDisplayState;
 
 class SlideShowPage final : public ui::Screen {
  public:
@@ -30,6 +32,10 @@ class SlideShowPageState final : public ui::ScreenState {
   static constexpr int kWindowWidth = 1080;
   static constexpr int kWindowHeight = 1920;
   static constexpr QPoint kBrandLabelAt{32, 32};
+  // The badge's right and bottom edges keep this far from the window's.
+  static constexpr int kBadgeRightInset = 24;
+  static constexpr int kBadgeBottomInset = 18;
+  static constexpr int kExitDelayMs = 300;
 
   SlideShowPageState();
   ~SlideShowPageState() override;
@@ -41,6 +47,7 @@ class SlideShowPageState final : public ui::ScreenState {
   int currentPage() const { return _currentPage; }
   bool isDialogOpen() const { return _isDialogOpen; }
   BrandLabel* brandLabel() const { return _brandLabel; }
+  TimeDisplayState* timeDisplay() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +56,9 @@ class SlideShowPageState final : public ui::ScreenState {
  private:
   void _setWindowSize();
   void _startAutoSlide();
+  void _stopAndExit();
+  // Hands the badge a description that reflects the present state.
+  void _buildTimeDisplay();
   void layoutOverlays();
 
   ui::PagedView* _pageController = nullptr;
@@ -58,6 +68,7 @@ class SlideShowPageState final : public ui::ScreenState {
   bool _isDialogOpen = false;
 
   BrandLabel* _brandLabel = nullptr;
+  ui::MountedScreen _timeDisplay;
 };
 
 }  // namespace slideshow

@@ -1,0 +1,156 @@
+#include "exit_lock/dialog_route.h"
+#include "exit_lock/digit_indicator.h"
+#include "exit_lock/exit_code_setting.h"
+#include "exit_lock/password_dialog.h"
+#include "slides/taviro_typing_page.h"
+#include "support/exit_flow_support.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using exit_lock::DigitIndicator;
+using exit_lock::PasswordDialogState;
+using testing_support::colourNear;
+using testing_support::OffscreenKiosk;
+using testing_support::saveArtifact;
+
+namespace {
+
+// A spot of the first slide's plain background, away from its text and the dialog.
+constexpr QPoint kBackgroundSpot{200, 1600};
+
+QRgb over(QRgb top, QRgb below) {
+  const double a = qAlpha(top) / 255.0;
+  const auto mix = [&](int t, int b) { return int(std::lround(t * a + b * (1 - a))); };
+  return qRgb(mix(qRed(top), qRed(below)), mix(qGreen(top), qGreen(below)), mix(qBlue(top), qBlue(below)));
+}
+
+QRect inWindow(QWidget* widget, OffscreenKiosk& kiosk) {
+  return QRect(widget->mapTo(&kiosk.window(), QPoint(0, 0)), widget->size());
+}
+
+int countNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) n += colourNear(image.pixel(x, y), colour, tolerance) ? 1 : 0;
+  return n;
+}
+
+PasswordDialogState* openAt(OffscreenKiosk& kiosk, double ms) {
+  testing_support::doubleTapBadge(kiosk, ms);
+  kiosk.advanceTo(ms + 500);
+  testing_support::settle();
+  return testing_support::openDialog(kiosk);
+}
+
+}  // namespace
+
+class PasswordDialogPictureTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash); }
+  void barrierDarkensTheCarousel();
+  void indicatorShowsCirclesNeverDigits_data();
+  void indicatorShowsCirclesNeverDigits();
+  void errorLineOnlyAfterAWrongConfirm();
+};
+
+void PasswordDialogPictureTest::barrierDarkensTheCarousel() {
+  OffscreenKiosk kiosk;
+  kiosk.advanceTo(1000);
+  const QRgb background = slides::TaviroTypingPageState::kBackground;
+  QVERIFY(colourNear(kiosk.grab().pixel(kBackgroundSpot), background));
+  testing_support::doubleTapBadge(kiosk, 1000);
+  // Half way through the opening fade the barrier is lighter than when settled.
+  kiosk.advanceTo(1220 + exit_lock::DialogRoute::kTransitionMs / 2);
+  const QRgb fading = kiosk.grab().pixel(kBackgroundSpot);
+  kiosk.advanceTo(1220 + exit_lock::DialogRoute::kTransitionMs + 20);
+  testing_support::settle();
+  const QImage frame = kiosk.grab();
+  saveArtifact(frame, "dialog-over-carousel");
+  const QRgb dimmed = over(exit_lock::DialogRoute::kBarrierColor, background);
+  QVERIFY2(colourNear(frame.pixel(kBackgroundSpot), dimmed, 4),
+           qPrintable(QStringLiteral("#%1, expected #%2").arg(frame.pixel(kBackgroundSpot), 8, 16).arg(dimmed, 8, 16)));
+  QVERIFY(qBlue(fading) > qBlue(dimmed) + 15);
+  // The dialog's surface is light, centred in the window.
+  PasswordDialogState* dialog = testing_support::openDialog(kiosk);
+  const QRect surface = inWindow(dialog, kiosk);
+  QVERIFY(qAbs(surface.center().x() - 540) <= 1 && qAbs(surface.center().y() - 960) <= 1);
+  QVERIFY(qGray(frame.pixel(surface.left() + 40, surface.top() + 8)) > 230);
+}
+
+void PasswordDialogPictureTest::indicatorShowsCirclesNeverDigits_data() {
+  QTest::addColumn<QString>("digits");
+  QTest::addColumn<int>("filled");
+  QTest::addColumn<int>("outlined");
+  QTest::newRow("two digits") << "12" << 2 << 2;
+  QTest::newRow("six digits") << "123456" << 6 << 0;
+}
+
+void PasswordDialogPictureTest::indicatorShowsCirclesNeverDigits() {
+  QFETCH(QString, digits);
+  QFETCH(int, filled);
+  QFETCH(int, outlined);
+  OffscreenKiosk kiosk;
+  PasswordDialogState* dialog = openAt(kiosk, 1000);
+  testing_support::pressKeys(dialog, digits);
+  kiosk.advanceTo(2000);
+  testing_support::settle();
+  const QImage frame = kiosk.grab();
+  const QString artifact = saveArtifact(frame, QStringLiteral("indicator-%1").arg(digits.size()));
+  DigitIndicator* indicator = dialog->digitIndicator();
+  QCOMPARE(indicator->iconCount(), filled + outlined);
+  const QPoint origin = inWindow(indicator, kiosk).topLeft();
+  const QRgb box = DigitIndicator::kBackground;
+  const QRgb filledColour = over(DigitIndicator::kFilled, box);
+  for (int i = 0; i < filled + outlined; ++i) {
+    const QRectF icon = indicator->iconRect(i).translated(origin);
+    const QRgb centre = frame.pixel(icon.center().toPoint());
+    // An outlined circle is hollow; its ring is darker than the box.
+    const QRgb ring = frame.pixel(QPointF(icon.center().x(), icon.top() + icon.height() * 2.0 / 24.0 + 0.6).toPoint());
+    if (i < filled) {
+      QVERIFY2(colourNear(centre, filledColour, 8), qPrintable(artifact));
+    } else {
+      QVERIFY2(colourNear(centre, box, 4), qPrintable(artifact));
+      QVERIFY2(qGray(ring) < qGray(box) - 25, qPrintable(artifact));
+    }
+  }
+  // Beyond the icons the box is plain: nothing else, and no digit, is drawn in it.
+  const QRect row = inWindow(indicator, kiosk);
+  const int iconsLeft = int(indicator->iconRect(0).left()) + row.left();
+  QCOMPARE(countNear(frame, QRect(row.left() + 12, row.top() + 4, iconsLeft - row.left() - 14, row.height() - 8), box, 2),
+           (iconsLeft - row.left() - 14) * (row.height() - 8));
+}
+
+void PasswordDialogPictureTest::errorLineOnlyAfterAWrongConfirm() {
+  OffscreenKiosk kiosk;
+  PasswordDialogState* dialog = openAt(kiosk, 1000);
+  const QRgb red = PasswordDialogState::kErrorColor;
+  const auto redBetweenIndicatorAndKeypad = [&](const QImage& frame) {
+    const QRect indicator = inWindow(dialog->digitIndicator(), kiosk);
+    const QRect key = inWindow(dialog->key("1"), kiosk);
+    return countNear(frame, QRect(indicator.left(), indicator.bottom() + 1, indicator.width(),
+                                  key.top() - indicator.bottom() - 1), red, 40);
+  };
+  testing_support::pressKeys(dialog, "77");
+  kiosk.advanceTo(2000);
+  testing_support::settle();
+  QCOMPARE(redBetweenIndicatorAndKeypad(kiosk.grab()), 0);
+
+  testing_support::pressKeys(dialog, "k");
+  kiosk.advanceTo(2100);
+  testing_support::settle();
+  const QImage wrong = kiosk.grab();
+  const QString artifact = saveArtifact(wrong, "error-line");
+  QVERIFY2(redBetweenIndicatorAndKeypad(wrong) > 150, qPrintable(artifact));
+  QCOMPARE(dialog->errorLabel()->text(), PasswordDialogState::kErrorText);
+
+  testing_support::pressKeys(dialog, "<");
+  kiosk.advanceTo(2200);
+  testing_support::settle();
+  QCOMPARE(redBetweenIndicatorAndKeypad(kiosk.grab()), 0);
+}
+
+QTEST_MAIN(PasswordDialogPictureTest)
+#include "password_dialog_picture_test.moc"

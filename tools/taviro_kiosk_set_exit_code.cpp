@@ -1,0 +1,94 @@
+// Sets the kiosk's exit code: reads the new code (twice and unechoed on a
+// terminal, one line from a pipe), and stores only its password hash in the
+// settings file.
+
+#include "app/kiosk_config.h"
+#include "exit_lock/exit_code_setting.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+
+void printError(const QString& message) {
+  std::fprintf(stderr, "taviro-kiosk-set-exit-code: %s\n", qPrintable(message));
+}
+
+// Reads one line from standard input without showing what is typed.
+std::string readHidden(const char* prompt) {
+  std::fprintf(stderr, "%s", prompt);
+  std::fflush(stderr);
+  termios saved{};
+  const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fprintf(stderr, "\n");
+  }
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("taviro-kiosk-set-exit-code"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Sets the exit code of the kiosk (1 to 8 digits). Only a password hash of it is stored.\n"
+                     "On a terminal the code is asked for twice and not shown; from a pipe one line is read."));
+  parser.addHelpOption();
+  const QCommandLineOption fileOption(QStringLiteral("file"),
+                                      QStringLiteral("Settings file to write (default %1).").arg(app::kSystemConfigPath),
+                                      QStringLiteral("path"), app::kSystemConfigPath);
+  parser.addOption(fileOption);
+  parser.process(application);
+  if (!parser.positionalArguments().isEmpty()) {
+    printError(QStringLiteral("unexpected argument %1; the code is read from standard input")
+                   .arg(parser.positionalArguments().first()));
+    return kUsageError;
+  }
+
+  const bool interactive = isatty(STDIN_FILENO);
+  QString code = QString::fromStdString(readHidden(interactive ? "New exit code: " : ""));
+  if (!interactive && code.endsWith('\r')) code.chop(1);
+  if (const QString problem = exit_lock::exitCodeProblem(code); !problem.isEmpty()) {
+    printError(problem);
+    return kUsageError;
+  }
+  if (interactive && QString::fromStdString(readHidden("Repeat the exit code: ")) != code) {
+    printError(QStringLiteral("the two entries differ; nothing was changed"));
+    return kUsageError;
+  }
+
+  const auto hash = exit_lock::hashExitCode(code);
+  code.fill('0');
+  if (!hash) {
+    printError(QStringLiteral("hashing the code failed"));
+    return kFailure;
+  }
+  const QString path = parser.value(fileOption);
+  if (const QString error = app::writeExitCodeHash(path, *hash); !error.isEmpty()) {
+    printError(error);
+    return kFailure;
+  }
+  std::fprintf(stderr, "The exit code hash was written to %s.\n", qPrintable(path));
+  return 0;
+}
