@@ -1,13 +1,18 @@
-// The kiosk's entry point: no arguments, no environment of its own.
+// The kiosk's entry point: no arguments, no environment of its own beyond
+// XDG_CONFIG_HOME, which may hold the deployer's settings file.
 
+#include "app/kiosk_config.h"
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
 #include "app/taviro_kiosk_app.h"
+#include "ui/paint_flush.h"
 #include "ui/platform_services.h"
 #include "ui/qt_scheduler.h"
 #include "ui/theme.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
   // Big slide text is far cheaper to draw from Qt's glyph cache, which by
@@ -15,13 +20,22 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
 
   QApplication application(argc, argv);
+  // A malformed settings file stops the kiosk before any window opens; the
+  // contact texts' width check needs the application's fonts, so it comes here.
+  const app::KioskConfigLoad config = app::loadKioskConfig(app::kioskConfigPath());
+  if (!config.config) {
+    std::fprintf(stderr, "taviro-kiosk: %s\n", qPrintable(config.error));
+    return 2;
+  }
+  app::applyKioskConfig(*config.config);
+
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk"));
   QApplication::setApplicationDisplayName(app::TaviroKioskApp::kTitle);
   QApplication::setFont(ui::appFont(14));
 
   ui::QtScheduler scheduler;
   ui::setScheduler(&scheduler);
-  scheduler.setFramePainter([] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); });
+  scheduler.setFramePainter(ui::flushPendingPaints);
 
   app::KioskWindow window;
   ui::QtWindowSizeService windowSize(&window);

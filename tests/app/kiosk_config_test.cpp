@@ -87,6 +87,8 @@ void KioskConfigTest::refusesMalformedValues_data() {
   QTest::newRow("other algorithm") << QByteArray("[exit]\ncodeHash=$6$salt$abcdefghijkl\n") << "[exit] codeHash";
   QTest::newRow("empty phone") << QByteArray("[contact]\nphone=\n") << "phone";
   QTest::newRow("blank web") << QByteArray("[contact]\nweb=\"   \"\n") << "web";
+  QTest::newRow("phone too wide for its slide") << QByteArray("[contact]\nphone=" + QByteArray(60, '8') + "\n")
+                                                << "phone";
 }
 
 void KioskConfigTest::refusesMalformedValues() {
@@ -162,5 +164,5 @@ void KioskConfigTest::userFileWinsOnlyWhenItExists() {
   QCOMPARE(app::locateKioskConfig({}, dir.path()), dir.filePath(".config/taviro-kiosk/kiosk.conf"));
 }
 
-QTEST_GUILESS_MAIN(KioskConfigTest)
+QTEST_MAIN(KioskConfigTest)
 #include "kiosk_config_test.moc"
