@@ -1,15 +1,157 @@
 #include "slides/slogan_typing_page.h"
 
+#include "ui/curves.h"
+#include "ui/gaussian_blur.h"
+#include "ui/glow_cache.h"
+#include "ui/gradient_mask.h"
+
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <cmath>
+
 namespace slides {
 
-std::unique_ptr<ui::ScreenState> SloganTypingPage::createState() const { return std::make_unique<SloganTypingPageState>(); }
+std::unique_ptr<ui::ScreenState> SloganTypingPage::createState() const {
+  return std::make_unique<SloganTypingPageState>();
+}
+
+QGradientStops SloganTypingPageState::gradientStops() {
+  return {{0.0, ui::palette::color(ui::palette::kCyanAccent)},
+          {0.5, ui::palette::color(ui::palette::kPurpleAccent)},
+          {1.0, ui::palette::color(ui::palette::kAmberAccent)}};
+}
+
+namespace {
+ui::TextStyle baseStyle() {
+  ui::TextStyle style;
+  style.fontSize = SloganTypingPageState::kFontSize;
+  style.bold = true;
+  style.color = ui::palette::color(SloganTypingPageState::kTextColour);
+  return style;
+}
+}  // namespace
+
+SloganTypingPageState::SloganTypingPageState() : _line(baseStyle()) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void SloganTypingPageState::initState() {
+  ui::ScreenState::initState();
+  _animController = std::make_unique<ui::AnimationController>(this, kPulseDurationMs);
+  _animController->addListener([this] { repaintText(); });
+  _pulseAnim.emplace(std::vector<ui::TweenSequence::Item>{
+      {ui::Tween{1.0, kPulsePeak, ui::curves::easeOut}, 50.0},
+      {ui::Tween{kPulsePeak, 1.0, ui::curves::easeIn}, 50.0},
+  });
+  _typingTimer = ui::scheduler().startPeriodic(this, kTypingPeriodMs, [this] { onTypingTick(); });
+  layOut();
+}
+
+void SloganTypingPageState::dispose() {
+  _typingTimer.cancel();
+  _animController->dispose();
+  ui::ScreenState::dispose();
+}
+
+double SloganTypingPageState::pulseScale() const {
+  return _typingDone ? _pulseAnim->at(_animController->value()) : 1.0;
+}
+
+void SloganTypingPageState::onTypingTick() {
+  const bool wasDone = _typingDone;
+  if (_charCount >= _slogan.size()) {
+    _typingDone = true;
+    _animController->forwardFromZero();
+  } else {
+    ++_charCount;
+    _typingDone = false;
+  }
+  // The done view's layout never changes, so only its first tick lays it out.
+  if (!_typingDone || !wasDone) layOut();
+  repaintText();
+}
+
+void SloganTypingPageState::layOut() {
+  _line = ui::RichTextLine(baseStyle());
+  if (_typingDone) {
+    _line.addText(_slogan, ui::TextSpanStyle()
+                               .withLetterSpacing(kDoneLetterSpacing)
+                               .withShadow({ui::palette::withOpacity(kShadowColour, kShadowOpacity), kShadowBlurRadius}));
+  } else {
+    const QString typed = _slogan.left(_charCount);
+    const qsizetype at = typed.indexOf(kHighlight);
+    if (at < 0) {
+      _line.addText(typed);
+    } else {
+      _line.addText(typed.left(at));
+      _line.addText(kHighlight,
+                    ui::TextSpanStyle().withColor(ui::palette::color(kHighlightColour)).withFontSize(kHighlightFontSize));
+      _line.addText(typed.mid(at + kHighlight.size()));
+    }
+  }
+  _fit = ui::fitInto(_line.size(), fittedArea());
+  if (_typingDone) renderDoneSprite();
+  else _doneSprite = QImage();
+}
+
+void SloganTypingPageState::renderDoneSprite() {
+  const QRectF inkAtOrigin = _line.paintedRect(QPointF(0, 0));
+  const double s = _fit.scale;
+  // One spare pixel on each side keeps the pulse's smooth scaling from clipping the shadow's edge.
+  const QRect spriteRect = QRectF(inkAtOrigin.topLeft() * s, inkAtOrigin.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1);
+  _doneSprite = QImage(spriteRect.size(), QImage::Format_ARGB32_Premultiplied);
+  _doneSprite.fill(Qt::transparent);
+  _doneSpriteOrigin = -QPointF(spriteRect.topLeft());
+  {
+    QPainter p(&_doneSprite);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(_doneSpriteOrigin);
+    p.scale(s, s);
+    _line.paint(p, QPointF(0, 0));
+  }
+  const QRectF box(_doneSpriteOrigin, _line.size() * s);
+  ui::modulateByDiagonalGradient(_doneSprite, box, gradientStops());
+}
+
+void SloganTypingPageState::resizeEvent(QResizeEvent* event) {
+  ui::ScreenState::resizeEvent(event);
+  if (_animController) layOut();
+}
+
+QRect SloganTypingPageState::currentPaintedArea() const {
+  if (_typingDone) {
+    const double pulse = pulseScale();
+    const QPointF centre = _fit.rect.center();
+    const QRectF sprite(_fit.rect.topLeft() - _doneSpriteOrigin, QSizeF(_doneSprite.size()));
+    const QRectF scaled((sprite.topLeft() - centre) * pulse + centre, sprite.size() * pulse);
+    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+  }
+  return _fit.transform().mapRect(_line.paintedRect(QPointF(0, 0))).toAlignedRect();
+}
+
+void SloganTypingPageState::repaintText() {
+  // Only the line changes, so ticks repaint its area rather than the whole slide.
+  const QRect now = currentPaintedArea();
+  update(_paintedArea | now);
+  _paintedArea = now;
+}
 
 void SloganTypingPageState::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
+  if (_typingDone) {
+    const double pulse = pulseScale();
+    const QPointF centre = _fit.rect.center();
+    painter.translate(centre);
+    if (pulse != 1.0) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.scale(pulse, pulse);
+    }
+    painter.drawImage(_fit.rect.topLeft() - centre - _doneSpriteOrigin, _doneSprite);
+  } else {
+    painter.setTransform(_fit.transform());
+    _line.paint(painter, QPointF(0, 0));
+  }
+  _paintedArea = currentPaintedArea();
 }
 
 }  // namespace slides

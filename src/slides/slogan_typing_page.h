@@ -1,10 +1,24 @@
 #pragma once
 
-// The slogan slide of the carousel. Its state starts from the beginning
-// each time the slide scrolls into view.
+// The slogan slide: types the slogan one character per tick on indigo 900
+// with its key word in cyan, then shows it with a three-colour gradient, a
+// soft shadow and a small pulse that restarts on every tick. The line never
+// wraps and is scaled down to fit between the side margins. Each showing is
+// a new state that starts again from an empty line.
 
+#include "ui/animation_controller.h"
 #include "ui/palette.h"
+#include "ui/rich_text_line.h"
+#include "ui/scale_down_to_fit.h"
+#include "ui/scheduler.h"
 #include "ui/screen.h"
+#include "ui/tween.h"
+
+#include <QGradientStops>
+#include <QImage>
+
+#include <memory>
+#include <optional>
 
 namespace slides {
 
@@ -16,11 +30,63 @@ class SloganTypingPage final : public ui::Screen {
 class SloganTypingPageState final : public ui::ScreenState {
   Q_OBJECT
  public:
-  SloganTypingPageState() { setAttribute(Qt::WA_OpaquePaintEvent); }
   static constexpr QRgb kBackground = ui::palette::kIndigo900;
+  static constexpr QRgb kTextColour = ui::palette::kWhite;
+  static constexpr QRgb kHighlightColour = ui::palette::kCyanAccent;
+  static constexpr QRgb kShadowColour = ui::palette::kBlack;
+  static constexpr int kTypingPeriodMs = 120;
+  static constexpr int kPulseDurationMs = 1000;
+  static constexpr double kFontSize = 128.0;
+  static constexpr double kHighlightFontSize = 128.0;
+  static constexpr double kDoneLetterSpacing = 4.0;
+  static constexpr double kShadowOpacity = 0.25;
+  static constexpr double kShadowBlurRadius = 16.0;
+  static constexpr double kSideMargin = 64.0;
+  static constexpr double kPulsePeak = 1.08;
+  static inline const QString kSlogan = QStringLiteral("믿을 수 있는 결제 파트너");
+  static inline const QString kHighlight = QStringLiteral("결제");
+  static QGradientStops gradientStops();
+
+  SloganTypingPageState();
+  void initState() override;
+  void dispose() override;
+
+  const QString& slogan() const { return _slogan; }
+  int charCount() const { return _charCount; }
+  bool typingDone() const { return _typingDone; }
+  const ui::AnimationController* animController() const { return _animController.get(); }
+  double pulseScale() const;
+  // The line as laid out now (typing view or done view), at its natural size.
+  const ui::RichTextLine& line() const { return _line; }
+  // Where the line lands on the slide after the fit, before the pulse.
+  const ui::FittedBox& fit() const { return _fit; }
+  // The area the line may cover in the fitted box, before the pulse.
+  QRectF fittedArea() const { return QRectF(kSideMargin, 0, width() - 2 * kSideMargin, height()); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void onTypingTick();
+  void layOut();
+  void renderDoneSprite();
+  QRect currentPaintedArea() const;
+  void repaintText();
+
+  QString _slogan = kSlogan;
+  int _charCount = 0;
+  ui::TimerHandle _typingTimer;
+  std::unique_ptr<ui::AnimationController> _animController;
+  std::optional<ui::TweenSequence> _pulseAnim;
+  bool _typingDone = false;
+
+  ui::RichTextLine _line;
+  ui::FittedBox _fit;
+  // The done view, shadow and gradient included, rendered once at its fitted scale.
+  QImage _doneSprite;
+  QPointF _doneSpriteOrigin;  // the fitted box's top-left inside _doneSprite
+  QRect _paintedArea;
 };
 
 }  // namespace slides
