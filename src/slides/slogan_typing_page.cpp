@@ -5,8 +5,8 @@
 #include "ui/glow_cache.h"
 #include "ui/gradient_mask.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <cmath>
 
@@ -75,7 +75,8 @@ void SloganTypingPageState::layOut() {
   if (_typingDone) {
     _line.addText(_slogan, ui::TextSpanStyle()
                                .withLetterSpacing(kDoneLetterSpacing)
-                               .withShadow({ui::palette::withOpacity(kShadowColour, kShadowOpacity), kShadowBlurRadius}));
+                               .withShadow({ui::palette::withOpacity(kShadowColour, kShadowOpacity),
+                                            kShadowBlurRadius}));
   } else {
     const QString typed = _slogan.left(_charCount);
     const qsizetype at = typed.indexOf(kHighlight);
@@ -83,21 +84,25 @@ void SloganTypingPageState::layOut() {
       _line.addText(typed);
     } else {
       _line.addText(typed.left(at));
-      _line.addText(kHighlight,
-                    ui::TextSpanStyle().withColor(ui::palette::color(kHighlightColour)).withFontSize(kHighlightFontSize));
+      _line.addText(kHighlight, ui::TextSpanStyle()
+                                    .withColor(ui::palette::color(kHighlightColour))
+                                    .withFontSize(kHighlightFontSize));
       _line.addText(typed.mid(at + kHighlight.size()));
     }
   }
   _fit = ui::fitInto(_line.size(), fittedArea());
-  if (_typingDone) renderDoneSprite();
-  else _doneSprite = QImage();
+  if (_typingDone)
+    renderDoneSprite();
+  else
+    _doneSprite = QImage();
 }
 
 void SloganTypingPageState::renderDoneSprite() {
   const QRectF inkAtOrigin = _line.paintedRect(QPointF(0, 0));
   const double s = _fit.scale;
   // One spare pixel on each side keeps the pulse's smooth scaling from clipping the shadow's edge.
-  const QRect spriteRect = QRectF(inkAtOrigin.topLeft() * s, inkAtOrigin.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1);
+  const QRect spriteRect =
+      QRectF(inkAtOrigin.topLeft() * s, inkAtOrigin.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1);
   _doneSprite = QImage(spriteRect.size(), QImage::Format_ARGB32_Premultiplied);
   _doneSprite.fill(Qt::transparent);
   _doneSpriteOrigin = -QPointF(spriteRect.topLeft());

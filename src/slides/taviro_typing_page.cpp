@@ -4,8 +4,8 @@
 #include "ui/styled_text.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace slides {
 
@@ -45,7 +45,9 @@ void TaviroTypingPageState::onTypingTick() {
   repaintText();
 }
 
-QString TaviroTypingPageState::shownText() const { return _typingDone ? _frames.last() : _frames[_frameIndex]; }
+QString TaviroTypingPageState::shownText() const {
+  return _typingDone ? _frames.last() : _frames[_frameIndex];
+}
 
 ui::TextStyle TaviroTypingPageState::shownStyle() const {
   ui::TextStyle style;

@@ -37,7 +37,8 @@ double GlowCache::quantisedBlurRadius(double blurRadius) {
   return std::max(0.0, std::round(blurRadius / kBlurRadiusStep) * kBlurRadiusStep);
 }
 
-const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, double blurRadius, QRgb colour) {
+const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, double blurRadius,
+                                       QRgb colour) {
   const double radius = quantisedBlurRadius(blurRadius);
   const QString key = keyFor(text, font, radius, colour);
   if (auto found = _index.find(key); found != _index.end()) {

@@ -27,11 +27,26 @@ struct TextSpanStyle {
   TextStyle over(const TextStyle& base) const;
 
   // Chainable setters, because partial designated initialisers trip -Wmissing-field-initializers.
-  TextSpanStyle& withFontSize(double size) { fontSize = size; return *this; }
-  TextSpanStyle& withBold(bool on) { bold = on; return *this; }
-  TextSpanStyle& withLetterSpacing(double spacing) { letterSpacing = spacing; return *this; }
-  TextSpanStyle& withColor(QColor colour) { color = colour; return *this; }
-  TextSpanStyle& withShadow(TextShadow glow) { shadow = glow; return *this; }
+  TextSpanStyle& withFontSize(double size) {
+    fontSize = size;
+    return *this;
+  }
+  TextSpanStyle& withBold(bool on) {
+    bold = on;
+    return *this;
+  }
+  TextSpanStyle& withLetterSpacing(double spacing) {
+    letterSpacing = spacing;
+    return *this;
+  }
+  TextSpanStyle& withColor(QColor colour) {
+    color = colour;
+    return *this;
+  }
+  TextSpanStyle& withShadow(TextShadow glow) {
+    shadow = glow;
+    return *this;
+  }
 };
 
 // A piece of fixed size laid out like a character: it takes `size` plus its

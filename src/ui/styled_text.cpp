@@ -53,7 +53,8 @@ class OutlineCache {
 
 }  // namespace
 
-void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font, QColor colour) {
+void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
+                 QColor colour) {
   if (text.isEmpty()) return;
   const QTransform& t = painter.worldTransform();
   const double scale = std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22()));
@@ -79,7 +80,8 @@ void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& t
   const QFont font = style.font();
   if (hasGlow(style)) {
     const QColor colour = style.shadow->color;
-    const auto& glow = GlowCache::shared().glow(text, font, style.shadow->blurRadius, colour.rgb() | 0xFF000000u);
+    const auto& glow =
+        GlowCache::shared().glow(text, font, style.shadow->blurRadius, colour.rgb() | 0xFF000000u);
     const double opacity = painter.opacity();
     painter.setOpacity(opacity * colour.alphaF());
     painter.drawImage(baselineOrigin + glow.offset, glow.image);
@@ -94,7 +96,8 @@ QRectF styledTextInkRect(QPointF baselineOrigin, const QString& text, const Text
              metrics.ascent() + metrics.descent());
   // Glyphs may overhang their advance by a pixel or two.
   double spread = 2.0;
-  if (hasGlow(style)) spread += blurExtent(sigmaForBlurRadius(GlowCache::quantisedBlurRadius(style.shadow->blurRadius)));
+  if (hasGlow(style))
+    spread += blurExtent(sigmaForBlurRadius(GlowCache::quantisedBlurRadius(style.shadow->blurRadius)));
   return box.adjusted(-spread, -spread, spread, spread);
 }
 

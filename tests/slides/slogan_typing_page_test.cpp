@@ -1,8 +1,8 @@
 #include "slides/slogan_typing_page.h"
+#include "app/taviro_kiosk_app.h"
 #include "slideshow/slide_show_page.h"
 #include "support/slide_stage.h"
 #include "support/test_support.h"
-#include "app/taviro_kiosk_app.h"
 
 #include <QtTest>
 
@@ -86,7 +86,8 @@ void SloganTypingPageTest::timeline() {
   }
   if (typingDone) {
     const ui::TextShadow shadow = *line.pieceStyle(0).shadow;
-    QCOMPARE(shadow.color.rgba(), ui::palette::withOpacity(State::kShadowColour, State::kShadowOpacity).rgba());
+    QCOMPARE(shadow.color.rgba(),
+             ui::palette::withOpacity(State::kShadowColour, State::kShadowOpacity).rgba());
     QCOMPARE(shadow.blurRadius, State::kShadowBlurRadius);
   }
 }
@@ -102,7 +103,8 @@ void SloganTypingPageTest::lineShrinksToFitOnlyOnceTooWideAndDoneViewRefits() {
     const double natural = state->line().size().width();
     const ui::FittedBox& fit = state->fit();
     QCOMPARE(fit.scale, std::min(1.0, available / natural));
-    QVERIFY(fit.rect.left() >= State::kSideMargin - 1e-6 && fit.rect.right() <= State::kSideMargin + available + 1e-6);
+    QVERIFY(fit.rect.left() >= State::kSideMargin - 1e-6 &&
+            fit.rect.right() <= State::kSideMargin + available + 1e-6);
     QCOMPARE(fit.rect.center(), QPointF(SlideStage::kSize.width() / 2.0, SlideStage::kSize.height() / 2.0));
     // Once too wide, every further character shrinks the whole line further.
     if (shrank) QVERIFY2(fit.scale < previousScale, qPrintable(QStringLiteral("at %1 characters").arg(k)));
@@ -154,7 +156,10 @@ void SloganTypingPageTest::picturesWhileTyping() {
     testing_support::saveArtifact(at10, "slogan_1200");
   }
   QVERIFY2(ok, qPrintable(QStringLiteral("glyphs %1, cyan at 9: %2, in word: %3, elsewhere: %4")
-                              .arg(glyphsAt9).arg(cyanAt9).arg(cyanInWord).arg(cyanElsewhere)));
+                              .arg(glyphsAt9)
+                              .arg(cyanAt9)
+                              .arg(cyanInWord)
+                              .arg(cyanElsewhere)));
 }
 
 void SloganTypingPageTest::doneViewRunsCyanToAmberWithinTheMargins() {
@@ -170,18 +175,21 @@ void SloganTypingPageTest::doneViewRunsCyanToAmberWithinTheMargins() {
     return n ? qRgb(int(r / n), int(g / n), int(b / n)) : qRgb(0, 0, 0);
   };
   const QRgb left = average(QRect(ink.left(), ink.top(), ink.width() / 10, ink.height()));
-  const QRgb right = average(QRect(ink.right() - ink.width() / 10, ink.top(), ink.width() / 10, ink.height()));
+  const QRgb right =
+      average(QRect(ink.right() - ink.width() / 10, ink.top(), ink.width() / 10, ink.height()));
   const bool cyanish = qRed(left) < 120 && qGreen(left) > 180 && qBlue(left) > 200;
   const bool amberish = qRed(right) > 220 && qGreen(right) > 150 && qBlue(right) < 140;
-  const bool within = ink.left() >= State::kSideMargin && ink.right() < SlideStage::kSize.width() - State::kSideMargin;
+  const bool within =
+      ink.left() >= State::kSideMargin && ink.right() < SlideStage::kSize.width() - State::kSideMargin;
   if (!(cyanish && amberish && within)) testing_support::saveArtifact(image, "slogan_done");
-  QVERIFY2(cyanish && amberish && within,
-           qPrintable(QStringLiteral("left %1, right %2, ink %3..%4")
-                          .arg(left, 8, 16).arg(right, 8, 16).arg(ink.left()).arg(ink.right())));
+  QVERIFY2(cyanish && amberish && within, qPrintable(QStringLiteral("left %1, right %2, ink %3..%4")
+                                                         .arg(left, 8, 16)
+                                                         .arg(right, 8, 16)
+                                                         .arg(ink.left())
+                                                         .arg(ink.right())));
   // The soft black shadow darkens the background just outside the glyphs.
-  const int shadowed = testing_support::countPixels(image, [](QRgb p) {
-    return qBlue(p) < qBlue(State::kBackground) - 8 && !isGlyph(p);
-  });
+  const int shadowed = testing_support::countPixels(
+      image, [](QRgb p) { return qBlue(p) < qBlue(State::kBackground) - 8 && !isGlyph(p); });
   QVERIFY2(shadowed > 2000, qPrintable(QString::number(shadowed)));
 }
 

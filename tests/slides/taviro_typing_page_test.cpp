@@ -115,7 +115,10 @@ void TaviroTypingPageTest::pictureAtStartIsOneNarrowWhiteGlyphAtTheCentre() {
                   testing_support::colourNear(image.pixel(5, 5), State::kBackground, 0);
   if (!ok) testing_support::saveArtifact(image, "taviro_start");
   QVERIFY2(ok, qPrintable(QStringLiteral("glyph box %1,%2 %3x%4")
-                              .arg(glyph.x()).arg(glyph.y()).arg(glyph.width()).arg(glyph.height())));
+                              .arg(glyph.x())
+                              .arg(glyph.y())
+                              .arg(glyph.width())
+                              .arg(glyph.height())));
 }
 
 void TaviroTypingPageTest::wordGrowsAndStaysCentredWhileTyping() {
@@ -126,9 +129,12 @@ void TaviroTypingPageTest::wordGrowsAndStaysCentredWhileTyping() {
     const QImage image = stage.grab();
     const QRect word = testing_support::boundingBoxOf(image, isTextWhite);
     // Trailing letter spacing shifts the ink left of the box's centre by half the spacing.
-    const bool ok = word.width() > previousWidth && qAbs(word.center().x() + State::kLetterSpacing / 2 - 540) < 8;
+    const bool ok =
+        word.width() > previousWidth && qAbs(word.center().x() + State::kLetterSpacing / 2 - 540) < 8;
     if (!ok) testing_support::saveArtifact(image, QStringLiteral("taviro_typing_%1").arg(letters));
-    QVERIFY2(ok, qPrintable(QStringLiteral("%1 letters: x %2 width %3").arg(letters).arg(word.x()).arg(word.width())));
+    QVERIFY2(
+        ok,
+        qPrintable(QStringLiteral("%1 letters: x %2 width %3").arg(letters).arg(word.x()).arg(word.width())));
     previousWidth = word.width();
   }
 }
@@ -146,9 +152,11 @@ void TaviroTypingPageTest::pulsePeakIsTallerAndGlowsCyanOutsideTheGlyphs() {
   // Above and below the glyphs: only a glow can paint there.
   auto outside = [](const QImage& image, QRect box) {
     const QRect slide = image.rect();
-    return testing_support::countPixels(image, isCyanTinted, QRect(slide.left(), slide.top(), slide.width(), box.top())) +
-           testing_support::countPixels(image, isCyanTinted, QRect(slide.left(), box.bottom() + 1, slide.width(),
-                                                                    slide.height() - box.bottom() - 1));
+    return testing_support::countPixels(image, isCyanTinted,
+                                        QRect(slide.left(), slide.top(), slide.width(), box.top())) +
+           testing_support::countPixels(
+               image, isCyanTinted,
+               QRect(slide.left(), box.bottom() + 1, slide.width(), slide.height() - box.bottom() - 1));
   };
   const int glowAtStart = outside(atStart, startInk);
   const int glowAtPeak = outside(atPeak, peakGlyphs);
@@ -159,7 +167,10 @@ void TaviroTypingPageTest::pulsePeakIsTallerAndGlowsCyanOutsideTheGlyphs() {
     testing_support::saveArtifact(atPeak, "taviro_pulse_peak");
   }
   QVERIFY2(ok, qPrintable(QStringLiteral("glyph heights %1 → %2, glow pixels %3 → %4")
-                              .arg(startInk.height()).arg(peakGlyphs.height()).arg(glowAtStart).arg(glowAtPeak)));
+                              .arg(startInk.height())
+                              .arg(peakGlyphs.height())
+                              .arg(glowAtStart)
+                              .arg(glowAtPeak)));
 }
 
 void TaviroTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain_data() {

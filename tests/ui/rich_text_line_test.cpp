@@ -1,6 +1,6 @@
+#include "ui/rich_text_line.h"
 #include "support/test_support.h"
 #include "ui/palette.h"
-#include "ui/rich_text_line.h"
 
 #include <QtTest>
 
@@ -41,7 +41,8 @@ class RichTextLineTest : public QObject {
 
 void RichTextLineTest::piecesSitSideBySideAndInheritTheBaseStyle() {
   RichTextLine line(kBase);
-  line.addText(QStringLiteral("믿을 ")).addText(QStringLiteral("결제"), ui::TextSpanStyle().withFontSize(128).withColor(Qt::cyan));
+  line.addText(QStringLiteral("믿을 "))
+      .addText(QStringLiteral("결제"), ui::TextSpanStyle().withFontSize(128).withColor(Qt::cyan));
   line.addText(QStringLiteral(" 파트너"));
 
   QCOMPARE(line.pieceCount(), 3);
@@ -59,7 +60,8 @@ void RichTextLineTest::piecesSitSideBySideAndInheritTheBaseStyle() {
   // Pieces share one baseline; the larger piece sets the line's height.
   const double baseline = line.baseline();
   QVERIFY(line.pieceRect(1).top() < line.pieceRect(0).top());
-  QVERIFY(qAbs(line.pieceRect(1).top() + QFontMetricsF(line.pieceStyle(1).font()).ascent() - baseline) < 1e-9);
+  QVERIFY(qAbs(line.pieceRect(1).top() + QFontMetricsF(line.pieceStyle(1).font()).ascent() - baseline) <
+          1e-9);
   QVERIFY(qAbs(line.size().height() - line.pieceRect(1).height()) < 1e-9);
 }
 
@@ -122,9 +124,10 @@ void RichTextLineTest::paintsEachPieceInItsStyleAndBlocksInTheirBoxes() {
   QCOMPARE(paintedBox, line.pieceRect(1).translated(origin));
   const QRect first = line.pieceRect(0).translated(origin).toAlignedRect();
   const QRect last = line.pieceRect(2).translated(origin).toAlignedRect();
-  const bool ok = anyPixelNear(image, first, qRgb(255, 0, 0)) && !anyPixelNear(image, first, qRgb(0, 255, 255)) &&
-                  anyPixelNear(image, last, qRgb(0, 255, 255)) && !anyPixelNear(image, last, qRgb(255, 0, 0)) &&
-                  testing_support::colourNear(image.pixel(paintedBox.center().toPoint()), qRgb(255, 255, 0));
+  const bool ok =
+      anyPixelNear(image, first, qRgb(255, 0, 0)) && !anyPixelNear(image, first, qRgb(0, 255, 255)) &&
+      anyPixelNear(image, last, qRgb(0, 255, 255)) && !anyPixelNear(image, last, qRgb(255, 0, 0)) &&
+      testing_support::colourNear(image.pixel(paintedBox.center().toPoint()), qRgb(255, 255, 0));
   if (!ok) testing_support::saveArtifact(image, QStringLiteral("rich_text_line_paint"));
   QVERIFY(ok);
   QVERIFY(line.paintedRect(origin).contains(line.pieceRect(2).translated(origin)));

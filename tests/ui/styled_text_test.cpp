@@ -1,9 +1,9 @@
+#include "ui/styled_text.h"
 #include "support/slide_stage.h"
 #include "support/test_support.h"
 #include "ui/glow_cache.h"
 #include "ui/gradient_mask.h"
 #include "ui/scale_down_to_fit.h"
-#include "ui/styled_text.h"
 
 #include <QtTest>
 
@@ -59,7 +59,8 @@ void StyledTextTest::largeTextIsDrawnWhateverTheGlyphCacheSize() {
   const QImage image = paintedLine(style);
   const QRect ink = testing_support::boundingBoxOf(image, lit);
   const double advance = ui::naturalTextSize(QStringLiteral("TAVIRO"), style).width();
-  if (ink.width() < advance * 0.8) testing_support::saveArtifact(image, QStringLiteral("styled_text_%1").arg(size));
+  if (ink.width() < advance * 0.8)
+    testing_support::saveArtifact(image, QStringLiteral("styled_text_%1").arg(size));
   QVERIFY2(ink.width() > advance * 0.8 && ink.width() <= advance,
            qPrintable(QStringLiteral("ink %1 of advance %2").arg(ink.width()).arg(advance)));
 }
@@ -83,8 +84,8 @@ void StyledTextTest::glowIsBlurredOncePerSizeAndRoundedRadius() {
   // The glow reaches beyond the glyphs, in the shadow's colour.
   const QRect ink = testing_support::boundingBoxOf(first, lit);
   QVERIFY(testing_support::countPixels(first, glowing, QRect(0, 0, first.width(), ink.top())) > 200);
-  QVERIFY(ui::styledTextInkRect(QPointF(100, 250), QStringLiteral("TAVIRO"), glow(150, 12)).contains(
-      testing_support::boundingBoxOf(first, [](QRgb p) { return p != qRgb(0, 0, 0); })));
+  QVERIFY(ui::styledTextInkRect(QPointF(100, 250), QStringLiteral("TAVIRO"), glow(150, 12))
+              .contains(testing_support::boundingBoxOf(first, [](QRgb p) { return p != qRgb(0, 0, 0); })));
 }
 
 void StyledTextTest::transparentGlowDrawsNothing() {
