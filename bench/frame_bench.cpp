@@ -96,7 +96,6 @@ BENCHMARK(BM_CarouselCycle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
   QApplication application(argc, argv);
   QApplication::setFont(ui::appFont(14));
   benchmark::Initialize(&argc, argv);

@@ -43,7 +43,6 @@ QImage contactSheet(app::VirtualKiosk& kiosk, const QList<int>& instants, double
 int main(int argc, char** argv) {
   // Offscreen unless told otherwise: the preview never needs a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk-preview"));
   QApplication::setFont(ui::appFont(14));

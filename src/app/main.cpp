@@ -15,9 +15,6 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  // Big slide text is far cheaper to draw from Qt's glyph cache, which by
-  // default only keeps glyphs up to 64 px.
-  if (qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
 
   QApplication application(argc, argv);
   // A malformed settings file stops the kiosk before any window opens; the

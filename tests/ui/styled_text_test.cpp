@@ -53,7 +53,7 @@ void StyledTextTest::largeTextIsDrawnWhateverTheGlyphCacheSize_data() {
 }
 
 void StyledTextTest::largeTextIsDrawnWhateverTheGlyphCacheSize() {
-  // main() below raises QT_MAX_CACHED_GLYPH_SIZE as the product does.
+  // main() below raises QT_MAX_CACHED_GLYPH_SIZE, as a deployer's environment may.
   QFETCH(double, size);
   const ui::TextStyle style = bigStyle(size);
   const QImage image = paintedLine(style);
