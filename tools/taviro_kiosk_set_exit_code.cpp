@@ -51,13 +51,14 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("taviro-kiosk-set-exit-code"));
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Sets the exit code of the kiosk (1 to 8 digits). Only a password hash of it is stored.\n"
-                     "On a terminal the code is asked for twice and not shown; from a pipe one line is read."));
+  parser.setApplicationDescription(QStringLiteral(
+      "Sets the exit code of the kiosk (1 to 8 digits). Only a password hash of it is stored.\n"
+      "On a terminal the code is asked for twice and not shown; from a pipe one line is read."));
   parser.addHelpOption();
-  const QCommandLineOption fileOption(QStringLiteral("file"),
-                                      QStringLiteral("Settings file to write (default %1).").arg(app::kSystemConfigPath),
-                                      QStringLiteral("path"), app::kSystemConfigPath);
+  const QCommandLineOption fileOption(
+      QStringLiteral("file"),
+      QStringLiteral("Settings file to write (default %1).").arg(app::kSystemConfigPath),
+      QStringLiteral("path"), app::kSystemConfigPath);
   parser.addOption(fileOption);
   parser.process(application);
   if (!parser.positionalArguments().isEmpty()) {

@@ -29,7 +29,8 @@ KioskConfigLoad failure(const QString& path, const QString& problem) {
 }  // namespace
 
 QString locateKioskConfig(const QString& xdgConfigHome, const QString& home) {
-  const QString base = xdgConfigHome.isEmpty() ? QDir(home).filePath(QStringLiteral(".config")) : xdgConfigHome;
+  const QString base =
+      xdgConfigHome.isEmpty() ? QDir(home).filePath(QStringLiteral(".config")) : xdgConfigHome;
   const QString user = QDir(base).filePath(kUserConfigRelativePath);
   return QFileInfo::exists(user) ? user : kSystemConfigPath;
 }
@@ -45,7 +46,8 @@ KioskConfigLoad loadKioskConfig(const QString& path) {
   if (!file.isFile() || !file.isReadable()) return failure(path, QStringLiteral("the file cannot be read"));
 
   const QSettings settings(path, QSettings::IniFormat);
-  if (settings.status() == QSettings::AccessError) return failure(path, QStringLiteral("the file cannot be read"));
+  if (settings.status() == QSettings::AccessError)
+    return failure(path, QStringLiteral("the file cannot be read"));
   if (settings.status() == QSettings::FormatError)
     return failure(path, QStringLiteral("the file is not a valid INI file"));
 
@@ -56,7 +58,8 @@ KioskConfigLoad loadKioskConfig(const QString& path) {
                                .arg(keyName(kExitCodeHashKey)));
     config.exitCodeHash = hash;
   }
-  if (settings.contains(kPhoneKey)) config.contact.phone = readText(settings, kPhoneKey, QStringLiteral(", "));
+  if (settings.contains(kPhoneKey))
+    config.contact.phone = readText(settings, kPhoneKey, QStringLiteral(", "));
   if (settings.contains(kWebKey)) config.contact.web = readText(settings, kWebKey, QStringLiteral(", "));
   // The problem sentence names the key itself.
   if (const QString problem = slides::contactTextsProblem(config.contact); !problem.isEmpty())
@@ -72,7 +75,8 @@ QString writeExitCodeHash(const QString& path, const QByteArray& hash) {
       return QStringLiteral("%1: the file cannot be read as an INI file").arg(path);
     settings.setValue(kExitCodeHashKey, QString::fromLatin1(hash));
     settings.sync();
-    if (settings.status() != QSettings::NoError) return QStringLiteral("%1: the file cannot be written").arg(path);
+    if (settings.status() != QSettings::NoError)
+      return QStringLiteral("%1: the file cannot be written").arg(path);
   }
   // Read it back as the kiosk will, so a deployer never leaves a hash the kiosk refuses.
   const QSettings check(path, QSettings::IniFormat);

@@ -36,7 +36,8 @@ void KeypadKey::paintEvent(QPaintEvent*) {
   }
   const QColor foreground = ui::palette::color(kForeground);
   if (_key == kBackspace) {
-    const QRectF icon(face.center() - QPointF(kIconSize / 2.0, kIconSize / 2.0), QSizeF(kIconSize, kIconSize));
+    const QRectF icon(face.center() - QPointF(kIconSize / 2.0, kIconSize / 2.0),
+                      QSizeF(kIconSize, kIconSize));
     paintBackspaceIcon(painter, icon, foreground);
     return;
   }

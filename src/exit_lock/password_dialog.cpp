@@ -91,8 +91,9 @@ QWidget* PasswordDialogState::_buildKeypad() {
     for (int column = 0; column < kKeypadRows[row].size(); ++column) {
       const QString& key = kKeypadRows[row][column];
       if (key.isEmpty()) {
-        grid->addItem(new QSpacerItem(KeypadKey::kSize, KeypadKey::kSize, QSizePolicy::Fixed, QSizePolicy::Fixed),
-                      row, column);
+        grid->addItem(
+            new QSpacerItem(KeypadKey::kSize, KeypadKey::kSize, QSizePolicy::Fixed, QSizePolicy::Fixed), row,
+            column);
         continue;
       }
       auto* button = new KeypadKey(key, keypad);

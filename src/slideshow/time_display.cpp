@@ -10,7 +10,10 @@ std::unique_ptr<ui::ScreenState> TimeDisplay::createState() const {
 }
 
 ui::TextStyle TimeDisplayState::textStyle() {
-  return {.fontSize = kFontSize, .bold = true, .letterSpacing = kLetterSpacing, .color = ui::palette::color(kTextColor),
+  return {.fontSize = kFontSize,
+          .bold = true,
+          .letterSpacing = kLetterSpacing,
+          .color = ui::palette::color(kTextColor),
           .shadow = std::nullopt};
 }
 
@@ -83,7 +86,8 @@ void TimeDisplayState::mousePressEvent(QMouseEvent* event) {
 
 void TimeDisplayState::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  if (_pressing && (event->position().toPoint() - _pressAt).manhattanLength() > kTouchSlop) _pressIsTap = false;
+  if (_pressing && (event->position().toPoint() - _pressAt).manhattanLength() > kTouchSlop)
+    _pressIsTap = false;
 }
 
 void TimeDisplayState::mouseReleaseEvent(QMouseEvent* event) {

@@ -51,14 +51,16 @@ void KioskConfigTest::defaultHashIsTheDeployedCode() {
   const QByteArray hash(exit_lock::kDefaultExitCodeHash);
   QVERIFY(exit_lock::isValidExitCodeHash(hash));
   QVERIFY(exit_lock::exitCodeMatchesHash("9513", hash));
-  for (const char* wrong : {"", "9514", "09513", "95130", "951"}) QVERIFY2(!exit_lock::exitCodeMatchesHash(wrong, hash), wrong);
+  for (const char* wrong : {"", "9514", "09513", "95130", "951"})
+    QVERIFY2(!exit_lock::exitCodeMatchesHash(wrong, hash), wrong);
 }
 
 void KioskConfigTest::readsTheDeployersValues() {
   QTemporaryDir dir;
   const QByteArray hash = *exit_lock::hashExitCode("2468");
-  const QString path = writeFile(dir, "[exit]\ncodeHash=\"" + hash + "\"\n[contact]\nphone=02-555-0100\nweb=" +
-                                          QStringLiteral("kiosk.example.kr/문의").toUtf8() + "\n");
+  const QString path =
+      writeFile(dir, "[exit]\ncodeHash=\"" + hash + "\"\n[contact]\nphone=02-555-0100\nweb=" +
+                         QStringLiteral("kiosk.example.kr/문의").toUtf8() + "\n");
   const app::KioskConfigLoad load = app::loadKioskConfig(path);
   QVERIFY2(load.config, qPrintable(load.error));
   QCOMPARE(load.config->exitCodeHash, hash);
@@ -82,13 +84,15 @@ void KioskConfigTest::refusesMalformedValues_data() {
   QTest::addColumn<QString>("key");
   QTest::newRow("code in the clear") << QByteArray("[exit]\ncodeHash=9513\n") << "[exit] codeHash";
   QTest::newRow("empty hash") << QByteArray("[exit]\ncodeHash=\n") << "[exit] codeHash";
-  QTest::newRow("truncated hash") << QByteArray("[exit]\ncodeHash=\"$argon2id$v=19$m=4096,t=3,p=1$m5Baf5TB\"\n")
+  QTest::newRow("truncated hash") << QByteArray(
+                                         "[exit]\ncodeHash=\"$argon2id$v=19$m=4096,t=3,p=1$m5Baf5TB\"\n")
                                   << "[exit] codeHash";
-  QTest::newRow("other algorithm") << QByteArray("[exit]\ncodeHash=$6$salt$abcdefghijkl\n") << "[exit] codeHash";
+  QTest::newRow("other algorithm") << QByteArray("[exit]\ncodeHash=$6$salt$abcdefghijkl\n")
+                                   << "[exit] codeHash";
   QTest::newRow("empty phone") << QByteArray("[contact]\nphone=\n") << "phone";
   QTest::newRow("blank web") << QByteArray("[contact]\nweb=\"   \"\n") << "web";
-  QTest::newRow("phone too wide for its slide") << QByteArray("[contact]\nphone=" + QByteArray(60, '8') + "\n")
-                                                << "phone";
+  QTest::newRow("phone too wide for its slide")
+      << QByteArray("[contact]\nphone=" + QByteArray(60, '8') + "\n") << "phone";
 }
 
 void KioskConfigTest::refusesMalformedValues() {

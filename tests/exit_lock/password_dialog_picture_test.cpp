@@ -32,7 +32,8 @@ QRect inWindow(QWidget* widget, OffscreenKiosk& kiosk) {
 int countNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {
   int n = 0;
   for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) n += colourNear(image.pixel(x, y), colour, tolerance) ? 1 : 0;
+    for (int x = area.left(); x <= area.right(); ++x)
+      n += colourNear(image.pixel(x, y), colour, tolerance) ? 1 : 0;
   return n;
 }
 
@@ -70,8 +71,10 @@ void PasswordDialogPictureTest::barrierDarkensTheCarousel() {
   const QImage frame = kiosk.grab();
   saveArtifact(frame, "dialog-over-carousel");
   const QRgb dimmed = over(exit_lock::DialogRoute::kBarrierColor, background);
-  QVERIFY2(colourNear(frame.pixel(kBackgroundSpot), dimmed, 4),
-           qPrintable(QStringLiteral("#%1, expected #%2").arg(frame.pixel(kBackgroundSpot), 8, 16).arg(dimmed, 8, 16)));
+  QVERIFY2(
+      colourNear(frame.pixel(kBackgroundSpot), dimmed, 4),
+      qPrintable(
+          QStringLiteral("#%1, expected #%2").arg(frame.pixel(kBackgroundSpot), 8, 16).arg(dimmed, 8, 16)));
   QVERIFY(qBlue(fading) > qBlue(dimmed) + 15);
   // The dialog's surface is light, centred in the window.
   PasswordDialogState* dialog = testing_support::openDialog(kiosk);
@@ -108,7 +111,8 @@ void PasswordDialogPictureTest::indicatorShowsCirclesNeverDigits() {
     const QRectF icon = indicator->iconRect(i).translated(origin);
     const QRgb centre = frame.pixel(icon.center().toPoint());
     // An outlined circle is hollow; its ring is darker than the box.
-    const QRgb ring = frame.pixel(QPointF(icon.center().x(), icon.top() + icon.height() * 2.0 / 24.0 + 0.6).toPoint());
+    const QRgb ring =
+        frame.pixel(QPointF(icon.center().x(), icon.top() + icon.height() * 2.0 / 24.0 + 0.6).toPoint());
     if (i < filled) {
       QVERIFY2(colourNear(centre, filledColour, 8), qPrintable(artifact));
     } else {
@@ -119,8 +123,10 @@ void PasswordDialogPictureTest::indicatorShowsCirclesNeverDigits() {
   // Beyond the icons the box is plain: nothing else, and no digit, is drawn in it.
   const QRect row = inWindow(indicator, kiosk);
   const int iconsLeft = int(indicator->iconRect(0).left()) + row.left();
-  QCOMPARE(countNear(frame, QRect(row.left() + 12, row.top() + 4, iconsLeft - row.left() - 14, row.height() - 8), box, 2),
-           (iconsLeft - row.left() - 14) * (row.height() - 8));
+  QCOMPARE(
+      countNear(frame, QRect(row.left() + 12, row.top() + 4, iconsLeft - row.left() - 14, row.height() - 8),
+                box, 2),
+      (iconsLeft - row.left() - 14) * (row.height() - 8));
 }
 
 void PasswordDialogPictureTest::errorLineOnlyAfterAWrongConfirm() {
@@ -130,8 +136,10 @@ void PasswordDialogPictureTest::errorLineOnlyAfterAWrongConfirm() {
   const auto redBetweenIndicatorAndKeypad = [&](const QImage& frame) {
     const QRect indicator = inWindow(dialog->digitIndicator(), kiosk);
     const QRect key = inWindow(dialog->key("1"), kiosk);
-    return countNear(frame, QRect(indicator.left(), indicator.bottom() + 1, indicator.width(),
-                                  key.top() - indicator.bottom() - 1), red, 40);
+    return countNear(frame,
+                     QRect(indicator.left(), indicator.bottom() + 1, indicator.width(),
+                           key.top() - indicator.bottom() - 1),
+                     red, 40);
   };
   testing_support::pressKeys(dialog, "77");
   kiosk.advanceTo(2000);

@@ -1,7 +1,7 @@
+#include "exit_lock/password_dialog.h"
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/digit_indicator.h"
 #include "exit_lock/exit_code_setting.h"
-#include "exit_lock/password_dialog.h"
 #include "ui/virtual_scheduler.h"
 
 #include <QAbstractButton>
@@ -69,22 +69,38 @@ void PasswordDialogTest::keySequences_data() {
   QTest::addColumn<QString>("input");
   QTest::addColumn<bool>("error");
   QTest::addColumn<int>("result");  // -1 still open, 1 closed with true
-  QTest::newRow("digits append") << "123" << "123" << false << -1;
-  QTest::newRow("backspace removes the last digit") << "12<" << "1" << false << -1;
-  QTest::newRow("backspace on empty does nothing") << "<<" << "" << false << -1;
-  QTest::newRow("the code confirms") << "9513k" << "9513" << false << 1;
-  QTest::newRow("wrong code keeps digits and shows error") << "1234k" << "1234" << true << -1;
-  QTest::newRow("empty confirm is wrong") << "k" << "" << true << -1;
-  QTest::newRow("backspace after wrong code hides error") << "12k<" << "1" << false << -1;
-  QTest::newRow("digit after wrong code hides error") << "1k2" << "12" << false << -1;
-  QTest::newRow("backspace on empty keeps the error") << "k<" << "" << true << -1;
-  QTest::newRow("digit after empty error hides it") << "k<7" << "7" << false << -1;
-  QTest::newRow("ninth digit dropped") << "123456789" << "12345678" << false << -1;
-  QTest::newRow("ninth digit keeps the error") << "12345678k9" << "12345678" << true << -1;
-  QTest::newRow("code plus one digit does not match") << "95131k" << "95131" << true << -1;
-  QTest::newRow("extra digit removed, then it matches") << "95131k<k" << "9513" << false << 1;
-  QTest::newRow("a leading zero counts") << "09513k" << "09513" << true << -1;
-  QTest::newRow("the code's prefix does not match") << "951k" << "951" << true << -1;
+  QTest::newRow("digits append") << "123"
+                                 << "123" << false << -1;
+  QTest::newRow("backspace removes the last digit") << "12<"
+                                                    << "1" << false << -1;
+  QTest::newRow("backspace on empty does nothing") << "<<"
+                                                   << "" << false << -1;
+  QTest::newRow("the code confirms") << "9513k"
+                                     << "9513" << false << 1;
+  QTest::newRow("wrong code keeps digits and shows error") << "1234k"
+                                                           << "1234" << true << -1;
+  QTest::newRow("empty confirm is wrong") << "k"
+                                          << "" << true << -1;
+  QTest::newRow("backspace after wrong code hides error") << "12k<"
+                                                          << "1" << false << -1;
+  QTest::newRow("digit after wrong code hides error") << "1k2"
+                                                      << "12" << false << -1;
+  QTest::newRow("backspace on empty keeps the error") << "k<"
+                                                      << "" << true << -1;
+  QTest::newRow("digit after empty error hides it") << "k<7"
+                                                    << "7" << false << -1;
+  QTest::newRow("ninth digit dropped") << "123456789"
+                                       << "12345678" << false << -1;
+  QTest::newRow("ninth digit keeps the error") << "12345678k9"
+                                               << "12345678" << true << -1;
+  QTest::newRow("code plus one digit does not match") << "95131k"
+                                                      << "95131" << true << -1;
+  QTest::newRow("extra digit removed, then it matches") << "95131k<k"
+                                                        << "9513" << false << 1;
+  QTest::newRow("a leading zero counts") << "09513k"
+                                         << "09513" << true << -1;
+  QTest::newRow("the code's prefix does not match") << "951k"
+                                                    << "951" << true << -1;
 }
 
 void PasswordDialogTest::keySequences() {

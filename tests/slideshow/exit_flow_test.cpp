@@ -21,7 +21,8 @@ constexpr double kOpenDelayMs = 220;
 
 int liveRoutes(OffscreenKiosk& kiosk) {
   int count = 0;
-  for (auto* route : kiosk.window().findChildren<exit_lock::DialogRoute*>()) count += route->isPopped() ? 0 : 1;
+  for (auto* route : kiosk.window().findChildren<exit_lock::DialogRoute*>())
+    count += route->isPopped() ? 0 : 1;
   return count;
 }
 
@@ -42,6 +43,7 @@ class ExitFlowTest : public QObject {
   void refusalResumesFiveSecondsAfterTheClose_data();
   void refusalResumesFiveSecondsAfterTheClose();
   void manyOpeningsLeaveOneAdvanceTimer();
+  void slideKeepsAnimatingUnderTheDialog();
   void secondDoubleTapWhileOpenDoesNothing();
   void barrierTapLeavesTheDialogOpen();
 };
@@ -51,7 +53,8 @@ void ExitFlowTest::badgeIsTheSecondLayerAtItsCorner() {
   kiosk.advanceTo(100);
   SlideShowPageState* carousel = carouselOf(kiosk);
   QWidget* badge = carousel->timeDisplay();
-  QCOMPARE(badge->geometry().right() + 1, SlideShowPageState::kWindowWidth - SlideShowPageState::kBadgeRightInset);
+  QCOMPARE(badge->geometry().right() + 1,
+           SlideShowPageState::kWindowWidth - SlideShowPageState::kBadgeRightInset);
   QCOMPARE(badge->geometry().bottom() + 1,
            SlideShowPageState::kWindowHeight - SlideShowPageState::kBadgeBottomInset);
   const QObjectList& layers = carousel->children();
@@ -122,7 +125,8 @@ void ExitFlowTest::refusalResumesFiveSecondsAfterTheClose() {
   const QList<std::pair<double, int>> expected{{4999, 1}, {5000, 2}, {9999, 2}, {10000, 3}, {15000, 0}};
   for (const auto& [afterMs, page] : expected) {
     kiosk.advanceTo(closedAtMs + afterMs);
-    QVERIFY2(carousel->currentPage() == page, qPrintable(QStringLiteral("%1 ms after the close").arg(afterMs)));
+    QVERIFY2(carousel->currentPage() == page,
+             qPrintable(QStringLiteral("%1 ms after the close").arg(afterMs)));
   }
   QVERIFY(kiosk.processExit().statuses.isEmpty());
 }
@@ -140,11 +144,33 @@ void ExitFlowTest::manyOpeningsLeaveOneAdvanceTimer() {
   const double closedAt = at - 1000;
   QCOMPARE(carousel->currentPage(), 0);
   // With a stray second timer the page would move more than once per 5 s.
-  const QList<std::pair<double, int>> expected{{4999, 0}, {5000, 1}, {9999, 1}, {10000, 2}, {14999, 2}, {15000, 3}};
+  const QList<std::pair<double, int>> expected{{4999, 0},  {5000, 1},  {9999, 1},
+                                               {10000, 2}, {14999, 2}, {15000, 3}};
   for (const auto& [afterMs, page] : expected) {
     kiosk.advanceTo(closedAt + afterMs);
-    QVERIFY2(carousel->currentPage() == page, qPrintable(QStringLiteral("%1 ms after the last close").arg(afterMs)));
+    QVERIFY2(carousel->currentPage() == page,
+             qPrintable(QStringLiteral("%1 ms after the last close").arg(afterMs)));
   }
+}
+
+void ExitFlowTest::slideKeepsAnimatingUnderTheDialog() {
+  OffscreenKiosk kiosk;
+  auto* view = carouselOf(kiosk)->pagedView();
+  int rebuilt = 0;
+  connect(view, &ui::PagedView::pageBuilt, this, [&] { ++rebuilt; });
+  kiosk.advanceTo(2500);
+  ui::ScreenState* slide = view->pageState(0);
+  doubleTapBadge(kiosk, 2500);
+  // Left of the centred dialog, where the first slide's word shows.
+  const QRect beside(0, 800, 300, 320);
+  kiosk.advanceTo(3400);
+  const QImage before = kiosk.grab().copy(beside);
+  kiosk.advanceTo(3900);
+  const QImage after = kiosk.grab().copy(beside);
+  QVERIFY(openDialog(kiosk));
+  QCOMPARE(view->pageState(0), slide);
+  QCOMPARE(rebuilt, 0);
+  QVERIFY2(before != after, qPrintable(testing_support::saveArtifact(after, "slide-under-dialog")));
 }
 
 void ExitFlowTest::secondDoubleTapWhileOpenDoesNothing() {

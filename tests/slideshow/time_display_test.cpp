@@ -107,7 +107,8 @@ void TimeDisplayTest::doubleTap_data() {
   QTest::addColumn<QList<Tap>>("taps");
   QTest::addColumn<int>("calls");
   QTest::newRow("double tap") << true << QList<Tap>{{100, 160}, {300, 360}} << 1;
-  QTest::newRow("second tap begins 300 ms after the first ended") << true << QList<Tap>{{100, 160}, {460, 520}} << 1;
+  QTest::newRow("second tap begins 300 ms after the first ended")
+      << true << QList<Tap>{{100, 160}, {460, 520}} << 1;
   QTest::newRow("second tap begins too late") << true << QList<Tap>{{100, 160}, {461, 520}} << 0;
   QTest::newRow("disarmed") << false << QList<Tap>{{100, 160}, {300, 360}} << 0;
   QTest::newRow("single tap") << true << QList<Tap>{{100, 160}} << 0;
