@@ -12,14 +12,20 @@ namespace slides {
 namespace {
 ui::TextStyle rowStyle() {
   using S = BusinessFieldsPageState;
-  return {.fontSize = S::kRowFontSize, .bold = true, .letterSpacing = S::kRowLetterSpacing,
-          .color = ui::palette::color(S::kRowColor), .shadow = {}};
+  return {.fontSize = S::kRowFontSize,
+          .bold = true,
+          .letterSpacing = S::kRowLetterSpacing,
+          .color = ui::palette::color(S::kRowColor),
+          .shadow = {}};
 }
 
 ui::TextStyle taglineStyle() {
   using S = BusinessFieldsPageState;
-  return {.fontSize = S::kTaglineFontSize, .bold = true, .letterSpacing = S::kTaglineLetterSpacing,
-          .color = ui::palette::color(S::kTaglineColor), .shadow = {}};
+  return {.fontSize = S::kTaglineFontSize,
+          .bold = true,
+          .letterSpacing = S::kTaglineLetterSpacing,
+          .color = ui::palette::color(S::kTaglineColor),
+          .shadow = {}};
 }
 }  // namespace
 
@@ -43,12 +49,17 @@ void BusinessFieldsPageState::initState() {
   _fireworkController->addListener([this] {
     if (!_fireworkPainter) return;
     const QRectF bounds = FireworkPainter::paintBounds(kCanvasSize).translated(canvasRect().topLeft());
-    update(_reveals[kFieldCount]->transform(_boxes[kFieldCount]).mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1));
+    update(_reveals[kFieldCount]
+               ->transform(_boxes[kFieldCount])
+               .mapRect(bounds)
+               .toAlignedRect()
+               .adjusted(-1, -1, 1, 1));
   });
   for (int k = 0; k < kElementCount; ++k) {
     const QPointF hidden = k < kFieldCount ? kRowHiddenOffset : kTaglineHiddenOffset;
     auto& reveal = _reveals[std::size_t(k)];
-    reveal = std::make_unique<ui::Reveal>(this, ui::Reveal::Look{kHiddenScale, hidden}, kRevealMs, ui::curves::easeOut);
+    reveal = std::make_unique<ui::Reveal>(this, ui::Reveal::Look{kHiddenScale, hidden}, kRevealMs,
+                                          ui::curves::easeOut);
     reveal->addListener([this, k] { _repaintElement(k); });
   }
   _build();
@@ -107,8 +118,10 @@ void BusinessFieldsPageState::_build() {
 }
 
 void BusinessFieldsPageState::_layout() {
-  const double taglineWidth = std::max(_taglineSprite.size().width(), _showFirework ? kCanvasSize.width() : 0.0);
-  const double taglineHeight = std::max(_taglineSprite.size().height(), _showFirework ? kCanvasSize.height() : 0.0);
+  const double taglineWidth =
+      std::max(_taglineSprite.size().width(), _showFirework ? kCanvasSize.width() : 0.0);
+  const double taglineHeight =
+      std::max(_taglineSprite.size().height(), _showFirework ? kCanvasSize.height() : 0.0);
   std::array<QSizeF, kElementCount> sizes;
   for (int k = 0; k < kFieldCount; ++k) {
     const QSizeF text = _rowSprites[std::size_t(k)].size();

@@ -18,41 +18,51 @@ constexpr double kMaxBrandScale = 1.35;
 
 ui::TextStyle chatStyle() {
   using S = ContactPageState;
-  return {.fontSize = S::kChatFontSize, .bold = true, .letterSpacing = 0, .color = ui::palette::color(S::kChatColor),
+  return {.fontSize = S::kChatFontSize,
+          .bold = true,
+          .letterSpacing = 0,
+          .color = ui::palette::color(S::kChatColor),
           .shadow = {}};
 }
 
 ui::TextStyle contactStyle(QRgb colour) {
-  return {.fontSize = kContactFontSize, .bold = kContactBold, .letterSpacing = 0, .color = ui::palette::color(colour),
+  return {.fontSize = kContactFontSize,
+          .bold = kContactBold,
+          .letterSpacing = 0,
+          .color = ui::palette::color(colour),
           .shadow = {}};
 }
 
 QSizeF brandWordSize() { return ui::naturalTextSize(ContactPageState::kBrandWord, chatStyle()); }
 }  // namespace
 
-std::unique_ptr<ui::ScreenState> ContactPage::createState() const { return std::make_unique<ContactPageState>(); }
+std::unique_ptr<ui::ScreenState> ContactPage::createState() const {
+  return std::make_unique<ContactPageState>();
+}
 
 ContactPageState::ContactPageState() : _chatLine(chatStyle()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   _phoneSprite.set(phoneLine(contactTexts()), contactStyle(kPhoneColor));
   _webSprite.set(contactTexts().web, contactStyle(kWebColor));
 
-  _chatLine.addBlock(ui::InlineBlock(QSizeF(kBadgeSize, kBadgeSize),
-                                     [this](QPainter& p, const QRectF& box) { _paintBadge(p, box); }, 0,
-                                     kBadgeMarginRight));
+  _chatLine.addBlock(ui::InlineBlock(
+      QSizeF(kBadgeSize, kBadgeSize), [this](QPainter& p, const QRectF& box) { _paintBadge(p, box); }, 0,
+      kBadgeMarginRight));
   _chatLine.addText(kChatBefore);
   const QSizeF word = brandWordSize();
-  ui::InlineBlock brand(word, [this](QPainter& p, const QRectF& box) { _paintBrandWord(p, box); }, kBrandMargin,
-                        kBrandMargin);
+  ui::InlineBlock brand(
+      word, [this](QPainter& p, const QRectF& box) { _paintBrandWord(p, box); }, kBrandMargin, kBrandMargin);
   // The pulse scales the word and its glow about the word's centre.
   const double glow = (ui::blurExtent(ui::sigmaForBlurRadius(kBrandGlowBlur)) + 2) * kMaxBrandScale;
   const double grow = (kMaxBrandScale - 1) / 2;
-  _brandOverflow = QMarginsF(word.width() * grow + glow, word.height() * grow + glow, word.width() * grow + glow,
-                             word.height() * grow + glow);
+  _brandOverflow = QMarginsF(word.width() * grow + glow, word.height() * grow + glow,
+                             word.width() * grow + glow, word.height() * grow + glow);
   brand.overflow = _brandOverflow;
   _chatLine.addBlock(std::move(brand));
-  _chatLine.addText(kChatAfter, ui::TextSpanStyle().withFontSize(kChatFontSize).withBold(true).withColor(
-                                    ui::palette::color(kChatColor)));
+  _chatLine.addText(kChatAfter, ui::TextSpanStyle()
+                                    .withFontSize(kChatFontSize)
+                                    .withBold(true)
+                                    .withColor(ui::palette::color(kChatColor)));
 }
 
 ContactPageState::~ContactPageState() = default;
@@ -86,14 +96,16 @@ void ContactPageState::_layout() {
   _webRect = QRectF(QPointF(), _webSprite.size());
   const QSizeF natural = _chatLine.size();
   const double available = width() - 2 * kChatSideMargin;
-  const double chatHeight = natural.height() * ui::scaleDownToFit(natural, QSizeF(available, natural.height()));
+  const double chatHeight =
+      natural.height() * ui::scaleDownToFit(natural, QSizeF(available, natural.height()));
   const double total = _phoneRect.height() + kPhoneWebGap + _webRect.height() + kWebChatGap + chatHeight;
   double y = (height() - total) / 2;
   _phoneRect.moveTopLeft(QPointF((width() - _phoneRect.width()) / 2, y));
   y += _phoneRect.height() + kPhoneWebGap;
   _webRect.moveTopLeft(QPointF((width() - _webRect.width()) / 2, y));
   y += _webRect.height() + kWebChatGap;
-  _chatBox = ui::fitInto(natural, QRectF(kChatSideMargin, y, available, chatHeight), Qt::AlignLeft | Qt::AlignVCenter);
+  _chatBox = ui::fitInto(natural, QRectF(kChatSideMargin, y, available, chatHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void ContactPageState::resizeEvent(QResizeEvent*) { _layout(); }

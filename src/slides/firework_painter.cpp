@@ -18,7 +18,9 @@ constexpr double kRadiusStep = 0.5;
 // the generator's own sequence is fixed by the standard.
 double unitDraw(std::mt19937& generator) { return double(generator()) * 0x1p-32; }
 
-int spritePad(double radius) { return int(std::ceil(radius)) + ui::blurExtent(FireworkPainter::kBlurSigma) + 1; }
+int spritePad(double radius) {
+  return int(std::ceil(radius)) + ui::blurExtent(FireworkPainter::kBlurSigma) + 1;
+}
 
 struct Sprite {
   QImage image;
@@ -60,7 +62,8 @@ std::vector<FireworkPainter::Dot> FireworkPainter::dotsAt(double t, QSizeF size)
     const double r3 = unitDraw(generator);
     const double x = r1 * (size.width() - 2 * kSideInset) + kSideInset;
     const double y = r2 * kBandHeight + size.height() * kBaseLine - (r3 * kRiseSpread + kMinRise) * t;
-    dots.push_back({QPointF(x, y), radius, ui::palette::withOpacity(colors[std::size_t(i) % colors.size()], opacity)});
+    dots.push_back(
+        {QPointF(x, y), radius, ui::palette::withOpacity(colors[std::size_t(i) % colors.size()], opacity)});
   }
   return dots;
 }

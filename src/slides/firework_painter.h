@@ -26,10 +26,10 @@ class FireworkPainter {
                                                ui::palette::kWhite};
   static constexpr double kBlurSigma = 6.0;
   static constexpr double kStartRadius = 10.0;
-  static constexpr double kSideInset = 40.0;     // dots keep this far from the left and right edges
-  static constexpr double kBandHeight = 20.0;    // the spread of the starting heights
-  static constexpr double kBaseLine = 0.7;       // the band starts at this fraction of the height
-  static constexpr double kMinRise = 60.0;       // rise over a whole burst: kMinRise + r × kRiseSpread
+  static constexpr double kSideInset = 40.0;   // dots keep this far from the left and right edges
+  static constexpr double kBandHeight = 20.0;  // the spread of the starting heights
+  static constexpr double kBaseLine = 0.7;     // the band starts at this fraction of the height
+  static constexpr double kMinRise = 60.0;     // rise over a whole burst: kMinRise + r × kRiseSpread
   static constexpr double kRiseSpread = 40.0;
   static constexpr double kFinalOpacity = 0.3;
 
@@ -39,7 +39,8 @@ class FireworkPainter {
     QColor color;
   };
 
-  FireworkPainter(const ui::AnimationController& controller, int seed) : controller(&controller), seed(seed) {}
+  FireworkPainter(const ui::AnimationController& controller, int seed)
+      : controller(&controller), seed(seed) {}
 
   const ui::AnimationController* const controller;  // also the repaint trigger; owned by the slide
   const int seed;

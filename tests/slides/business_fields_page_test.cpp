@@ -210,7 +210,8 @@ void BusinessFieldsPageTest::rowAppearsAtFullOpacityLeftOfItsPlace() {
   QVERIFY(qAbs(drawn.width() - State::kHiddenScale * box.width()) < 0.01);
   QCOMPARE(countPixels(frame, box.toAlignedRect(), isRow), 0);
   // Full opacity from the first frame: the glyphs' cores are exactly amber.
-  const int solid = countPixels(frame, drawn.toAlignedRect(), [](QRgb p) { return colourNear(p, State::kRowColor, 2); });
+  const int solid =
+      countPixels(frame, drawn.toAlignedRect(), [](QRgb p) { return colourNear(p, State::kRowColor, 2); });
   QVERIFY2(solid > 100, qPrintable(QStringLiteral("%1 solid amber pixels").arg(solid)));
   // Nothing else is drawn yet.
   QCOMPARE(countPixels(frame, frame.rect(), isTagline), 0);
@@ -222,13 +223,15 @@ void BusinessFieldsPageTest::midBurstShowsRowsTaglineAndDots() {
   const QImage frame = slide.grab();
   testing_support::saveArtifact(frame, "business-fields-2250ms");
   for (int k = 0; k < State::kFieldCount; ++k)
-    QVERIFY2(countPixels(frame, slide.state().elementBox(k).toAlignedRect(), isRow) > 100, qPrintable(QString::number(k)));
+    QVERIFY2(countPixels(frame, slide.state().elementBox(k).toAlignedRect(), isRow) > 100,
+             qPrintable(QString::number(k)));
   const QRect block = slide.state().elementBox(State::kFieldCount).toAlignedRect();
   QVERIFY(countPixels(frame, block, isTagline) > 500);
   const QRect canvas = slide.state().canvasRect().toAlignedRect();
   const int dots = countPixels(frame, canvas, isBurst);
   QVERIFY2(dots > 200, qPrintable(QStringLiteral("%1 burst pixels").arg(dots)));
-  QCOMPARE(countPixels(frame, frame.rect(), isBurst), countPixels(frame, canvas.adjusted(0, -60, 0, 60), isBurst));
+  QCOMPARE(countPixels(frame, frame.rect(), isBurst),
+           countPixels(frame, canvas.adjusted(0, -60, 0, 60), isBurst));
 }
 
 void BusinessFieldsPageTest::burstFrameRepaintsOnlyAroundTheCanvas() {

@@ -41,7 +41,10 @@ int countPixels(const QImage& image, const QRect& area, const std::function<bool
 }
 
 QRect brandWordOnSlide(State& state) {
-  return state.chatLineBox().transform().mapRect(state.chatLine().pieceRect(State::kBrandPiece)).toAlignedRect();
+  return state.chatLineBox()
+      .transform()
+      .mapRect(state.chatLine().pieceRect(State::kBrandPiece))
+      .toAlignedRect();
 }
 
 // Strongly orange (red high, green well below it, little blue), unlike yellow, white or teal.
@@ -138,7 +141,8 @@ void ContactPageTest::linesStackCentredWithTheirGaps() {
   QCOMPARE(slide.state().chatLine().pieceCount(), 4);
   QCOMPARE(slide.state().chatLine().pieceText(State::kBeforePiece), QStringLiteral("카톡채널에서 "));
   QCOMPARE(slide.state().chatLine().pieceText(State::kAfterPiece), QStringLiteral("를 검색하세요"));
-  // The scaled brand word does not move its neighbours: its block keeps the unscaled word's size plus margins.
+  // The scaled brand word does not move its neighbours: its block keeps the unscaled word's size plus
+  // margins.
   const ui::RichTextLine& line = slide.state().chatLine();
   QVERIFY(qAbs(line.pieceRect(State::kBrandPiece).left() - line.pieceRect(State::kBeforePiece).right() -
                State::kBrandMargin) < 1e-9);
@@ -186,7 +190,8 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   QVERIFY(countPixels(late, around, [&](QRgb p) { return colourNear(p, core, 3); }) > 300);
   QCOMPARE(countPixels(late, around, [](QRgb p) { return colourNear(p, State::kBrandFrom, 20); }), 0);
   // The glow tints the margins orange.
-  QVERIFY(countPixels(late, leftMargin, [](QRgb p) { return qRed(p) > qRed(State::kBackground) + 60; }) > 100);
+  QVERIFY(countPixels(late, leftMargin, [](QRgb p) { return qRed(p) > qRed(State::kBackground) + 60; }) >
+          100);
 }
 
 void ContactPageTest::pulseTickRepaintsOnlyAroundTheBrandWord() {
@@ -209,7 +214,11 @@ void ContactPageTest::pulseTickRepaintsOnlyAroundTheBrandWord() {
   slide.state().removeEventFilter(&spy);
   QVERIFY(!repainted.isEmpty());
   const QRect chat = slide.state().chatLineBox().rect.toAlignedRect();
-  QVERIFY(slide.state().brandRepaintRect().toAlignedRect().adjusted(-1, -1, 1, 1).contains(repainted.boundingRect()));
+  QVERIFY(slide.state()
+              .brandRepaintRect()
+              .toAlignedRect()
+              .adjusted(-1, -1, 1, 1)
+              .contains(repainted.boundingRect()));
   // The glow of the enlarged word may reach just above the line, never up to the phone line.
   QVERIFY(!repainted.intersects(slide.state().phoneRect().toAlignedRect()));
   QVERIFY(repainted.boundingRect().top() >= chat.top() - 60);

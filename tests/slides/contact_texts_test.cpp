@@ -21,16 +21,27 @@ void ContactTextsTest::problems_data() {
   QTest::addColumn<QString>("web");
   QTest::addColumn<QString>("startOfProblem");
   QTest::newRow("defaults") << ContactTexts{}.phone << ContactTexts{}.web << QString();
-  QTest::newRow("typical") << "1588-1234" << "www.example.co.kr" << QString();
-  QTest::newRow("long but fitting address") << "02-555-0100" << "www.taviro-payments.co.kr" << QString();
-  QTest::newRow("empty phone") << "" << "www.a.kr" << "phone is empty";
-  QTest::newRow("blank web") << "1588-1234" << "   " << "web is empty";
-  QTest::newRow("line break") << "1588\n1234" << "www.a.kr" << "phone holds a line break";
-  QTest::newRow("phone too long") << "1588-1234 / 02-555-0100 / 031-000-0000" << "www.a.kr"
+  QTest::newRow("typical") << "1588-1234"
+                           << "www.example.co.kr" << QString();
+  QTest::newRow("long but fitting address") << "02-555-0100"
+                                            << "www.taviro-payments.co.kr" << QString();
+  QTest::newRow("empty phone") << ""
+                               << "www.a.kr"
+                               << "phone is empty";
+  QTest::newRow("blank web") << "1588-1234"
+                             << "   "
+                             << "web is empty";
+  QTest::newRow("line break") << "1588\n1234"
+                              << "www.a.kr"
+                              << "phone holds a line break";
+  QTest::newRow("phone too long") << "1588-1234 / 02-555-0100 / 031-000-0000"
+                                  << "www.a.kr"
                                   << "phone is too long to fit the contact slide";
-  QTest::newRow("web too long") << "1588-1234" << "https://www.taviro-payment-solutions.co.kr/contact"
+  QTest::newRow("web too long") << "1588-1234"
+                                << "https://www.taviro-payment-solutions.co.kr/contact"
                                 << "web is too long to fit the contact slide";
-  QTest::newRow("Hangul address too long") << "1588-1234" << "타비로결제솔루션전문가고객센터바로가기.kr"
+  QTest::newRow("Hangul address too long") << "1588-1234"
+                                           << "타비로결제솔루션전문가고객센터바로가기.kr"
                                            << "web is too long to fit the contact slide";
 }
 
@@ -46,15 +57,19 @@ void ContactTextsTest::problems() {
 }
 
 void ContactTextsTest::tooWideMessageSaysHowWide() {
-  const QString problem = contactTextsProblem(ContactTexts{"1588-1234", "www.this-address-is-far-too-long.example.co.kr"});
-  QVERIFY2(problem.contains("\"www.this-address-is-far-too-long.example.co.kr\"") && problem.contains("64 px bold") &&
-               problem.contains("1080 px wide"),
+  const QString problem =
+      contactTextsProblem(ContactTexts{"1588-1234", "www.this-address-is-far-too-long.example.co.kr"});
+  QVERIFY2(problem.contains("\"www.this-address-is-far-too-long.example.co.kr\"") &&
+               problem.contains("64 px bold") && problem.contains("1080 px wide"),
            qPrintable(problem));
 }
 
 void ContactTextsTest::phoneIsMeasuredWithItsPrefix() {
-  const ui::TextStyle style{.fontSize = slides::kContactFontSize, .bold = true, .letterSpacing = 0,
-                           .color = Qt::white, .shadow = {}};
+  const ui::TextStyle style{.fontSize = slides::kContactFontSize,
+                            .bold = true,
+                            .letterSpacing = 0,
+                            .color = Qt::white,
+                            .shadow = {}};
   QString phone = QStringLiteral("1588");
   while (ui::naturalTextSize(slides::kPhonePrefix + phone, style).width() <= slides::kContactSlideWidth)
     phone += QStringLiteral("0");

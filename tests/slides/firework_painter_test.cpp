@@ -43,7 +43,8 @@ std::vector<int> isolatedDots(const std::vector<FireworkPainter::Dot>& dots) {
   for (int i = 0; i < int(dots.size()); ++i) {
     bool alone = true;
     for (int j = 0; j < int(dots.size()); ++j)
-      if (j != i && QLineF(dots[std::size_t(i)].centre, dots[std::size_t(j)].centre).length() < reach) alone = false;
+      if (j != i && QLineF(dots[std::size_t(i)].centre, dots[std::size_t(j)].centre).length() < reach)
+        alone = false;
     if (alone) lone.push_back(i);
   }
   return lone;
@@ -159,10 +160,14 @@ void FireworkPainterTest::loneDotsShowTheirColourAndBlurredCore() {
     for (int i : isolatedDots(dots)) {
       const auto& dot = dots[std::size_t(i)];
       const QRgb pixel = qUnpremultiply(image.pixel(dot.centre.toPoint() + canvasAt));
-      const double expectedAlpha = dot.color.alpha() * centreCoverage(dot.radius, FireworkPainter::kBlurSigma);
+      const double expectedAlpha =
+          dot.color.alpha() * centreCoverage(dot.radius, FireworkPainter::kBlurSigma);
       QVERIFY2(qAbs(qAlpha(pixel) - expectedAlpha) <= 3 + 0.06 * expectedAlpha,
                qPrintable(QStringLiteral("seed %1 dot %2 alpha %3, expected %4")
-                              .arg(seed).arg(i).arg(qAlpha(pixel)).arg(expectedAlpha)));
+                              .arg(seed)
+                              .arg(i)
+                              .arg(qAlpha(pixel))
+                              .arg(expectedAlpha)));
       // Unpremultiplying a faint pixel loses precision.
       const int tolerance = qAlpha(pixel) > 100 ? 4 : 16;
       QVERIFY2(testing_support::colourNear(pixel | 0xFF000000u, dot.color.rgb(), tolerance),
