@@ -153,6 +153,8 @@ QRectF BusinessFieldsPageState::_paintedRect(int k) const {
 }
 
 void BusinessFieldsPageState::_repaintElement(int k) {
+  // A hidden element glides back unseen.
+  if (!_reveals[std::size_t(k)]->revealed()) return;
   const QRectF now = _paintedRect(k);
   QRectF& last = _lastPainted[std::size_t(k)];
   update((last.isEmpty() ? now : last | now).toAlignedRect().adjusted(-1, -1, 1, 1));
