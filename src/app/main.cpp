@@ -15,7 +15,6 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-
   QApplication application(argc, argv);
   // A malformed settings file stops the kiosk before any window opens; the
   // contact texts' width check needs the application's fonts, so it comes here.
