@@ -105,11 +105,20 @@ int main(int argc, char** argv) {
   const Percentiles fill = percentiles(fillSamples());
   double paintsPerFrame = 0;
   cycleSamples(&paintsPerFrame);  // warm the glyph and blur caches as a running kiosk would be
-  const Percentiles frame = percentiles(cycleSamples(&paintsPerFrame));
+  const std::vector<double> frameTimes = cycleSamples(&paintsPerFrame);
+  const Percentiles frame = percentiles(frameTimes);
   std::printf("\nfull-window fill     median %.3f ms  p99 %.3f ms\n", fill.median, fill.p99);
   std::printf("carousel frame       median %.3f ms  p99 %.3f ms  max %.3f ms  (%.1f widget paints/frame)\n",
               frame.median, frame.p99, frame.max, paintsPerFrame);
   std::printf("ratio to fill median median %.1fx     p99 %.1fx\n", frame.median / fill.median, frame.p99 / fill.median);
+  // Where the time goes: each slide's 5 s slot, the movement into it included.
+  const int framesPerSlot = int(frameTimes.size()) / 4;
+  for (int slot = 0; slot < 4; ++slot) {
+    const auto first = frameTimes.begin() + slot * framesPerSlot;
+    const Percentiles part = percentiles({first, first + framesPerSlot});
+    std::printf("  slot %d (%2d-%2d s)  median %.3f ms  p99 %.3f ms  max %.3f ms\n", slot, slot * 5, slot * 5 + 5,
+                part.median, part.p99, part.max);
+  }
   benchmark::Shutdown();
   return 0;
 }
