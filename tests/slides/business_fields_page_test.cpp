@@ -1,4 +1,5 @@
 #include "slides/business_fields_page.h"
+#include "support/slide_stage.h"
 #include "support/test_support.h"
 #include "ui/virtual_scheduler.h"
 
@@ -7,38 +8,18 @@
 using slides::BusinessFieldsPage;
 using slides::BusinessFieldsPageState;
 using testing_support::colourNear;
+using testing_support::countPixels;
 using State = BusinessFieldsPageState;
 
 namespace {
 
+const BusinessFieldsPage kSlide;
+
 // The slide mounted on its own, full window size, in virtual time from 0.
-struct MountedSlide {
-  ui::ScopedVirtualScheduler clock;
-  QWidget host;
-  ui::MountedScreen mounted;
-
-  MountedSlide() {
-    host.resize(1080, 1920);
-    mounted = ui::MountedScreen(BusinessFieldsPage(), &host);
-  }
-  State& state() { return *static_cast<State*>(mounted.state()); }
-  void advanceTo(double ms) { clock->advanceTo(ms); }
-  QImage grab() {
-    QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::magenta);
-    state().render(&image);
-    return image;
-  }
+struct MountedSlide : testing_support::SlideStage {
+  MountedSlide() : SlideStage(kSlide) {}
+  State& state() { return *SlideStage::state<State>(); }
 };
-
-int countPixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match) {
-  int count = 0;
-  const QRect clipped = area & image.rect();
-  for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-    for (int x = clipped.left(); x <= clipped.right(); ++x)
-      if (match(image.pixel(x, y))) ++count;
-  return count;
-}
 
 bool isRow(QRgb p) { return colourNear(p, State::kRowColor, 24); }
 bool isTagline(QRgb p) { return colourNear(p, State::kTaglineColor, 24); }
@@ -194,7 +175,7 @@ void BusinessFieldsPageTest::atStartOnlyTheBackgroundShows() {
   MountedSlide slide;
   slide.advanceTo(0);
   const QImage frame = slide.grab();
-  const int other = countPixels(frame, frame.rect(), [](QRgb p) { return p != State::kBackground; });
+  const int other = countPixels(frame, [](QRgb p) { return p != State::kBackground; });
   if (other) testing_support::saveArtifact(frame, "business-fields-0ms");
   QCOMPARE(other, 0);
 }
@@ -208,13 +189,13 @@ void BusinessFieldsPageTest::rowAppearsAtFullOpacityLeftOfItsPlace() {
   const QRectF drawn = slide.state().reveal(0).transform(box).mapRect(box);
   QVERIFY(qAbs(drawn.center().x() - (box.center().x() - 2 * box.width())) < 0.01);
   QVERIFY(qAbs(drawn.width() - State::kHiddenScale * box.width()) < 0.01);
-  QCOMPARE(countPixels(frame, box.toAlignedRect(), isRow), 0);
+  QCOMPARE(countPixels(frame, isRow, box.toAlignedRect()), 0);
   // Full opacity from the first frame: the glyphs' cores are exactly amber.
   const int solid =
-      countPixels(frame, drawn.toAlignedRect(), [](QRgb p) { return colourNear(p, State::kRowColor, 2); });
+      countPixels(frame, [](QRgb p) { return colourNear(p, State::kRowColor, 2); }, drawn.toAlignedRect());
   QVERIFY2(solid > 100, qPrintable(QStringLiteral("%1 solid amber pixels").arg(solid)));
   // Nothing else is drawn yet.
-  QCOMPARE(countPixels(frame, frame.rect(), isTagline), 0);
+  QCOMPARE(countPixels(frame, isTagline), 0);
 }
 
 void BusinessFieldsPageTest::midBurstShowsRowsTaglineAndDots() {
@@ -223,20 +204,20 @@ void BusinessFieldsPageTest::midBurstShowsRowsTaglineAndDots() {
   const QImage frame = slide.grab();
   testing_support::saveArtifact(frame, "business-fields-2250ms");
   for (int k = 0; k < State::kFieldCount; ++k)
-    QVERIFY2(countPixels(frame, slide.state().elementBox(k).toAlignedRect(), isRow) > 100,
+    QVERIFY2(countPixels(frame, isRow, slide.state().elementBox(k).toAlignedRect()) > 100,
              qPrintable(QString::number(k)));
   const QRect block = slide.state().elementBox(State::kFieldCount).toAlignedRect();
-  QVERIFY(countPixels(frame, block, isTagline) > 500);
+  QVERIFY(countPixels(frame, isTagline, block) > 500);
   const QRect canvas = slide.state().canvasRect().toAlignedRect();
-  const int dots = countPixels(frame, canvas, isBurst);
+  const int dots = countPixels(frame, isBurst, canvas);
   QVERIFY2(dots > 200, qPrintable(QStringLiteral("%1 burst pixels").arg(dots)));
-  QCOMPARE(countPixels(frame, frame.rect(), isBurst),
-           countPixels(frame, canvas.adjusted(0, -60, 0, 60), isBurst));
+  QCOMPARE(countPixels(frame, isBurst),
+           countPixels(frame, isBurst, canvas.adjusted(0, -60, 0, 60)));
 }
 
 void BusinessFieldsPageTest::burstFrameRepaintsOnlyAroundTheCanvas() {
   MountedSlide slide;
-  slide.host.show();
+  slide.show();
   slide.advanceTo(2200);
   QCoreApplication::processEvents();
   QRegion repainted;

@@ -1,5 +1,6 @@
 #include "slides/contact_page.h"
 #include "slides/contact_texts.h"
+#include "support/slide_stage.h"
 #include "support/test_support.h"
 #include "ui/curves.h"
 #include "ui/virtual_scheduler.h"
@@ -8,37 +9,18 @@
 
 using slides::ContactPage;
 using testing_support::colourNear;
+using testing_support::countPixels;
 using State = slides::ContactPageState;
 
 namespace {
 
-struct MountedSlide {
-  ui::ScopedVirtualScheduler clock;
-  QWidget host;
-  ui::MountedScreen mounted;
+const ContactPage kSlide;
 
-  MountedSlide() {
-    host.resize(1080, 1920);
-    mounted = ui::MountedScreen(ContactPage(), &host);
-  }
-  State& state() { return *static_cast<State*>(mounted.state()); }
-  void advanceTo(double ms) { clock->advanceTo(ms); }
-  QImage grab() {
-    QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::magenta);
-    state().render(&image);
-    return image;
-  }
+// The slide mounted on its own, full window size, in virtual time from 0.
+struct MountedSlide : testing_support::SlideStage {
+  MountedSlide() : SlideStage(kSlide) {}
+  State& state() { return *SlideStage::state<State>(); }
 };
-
-int countPixels(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match) {
-  int count = 0;
-  const QRect clipped = area & image.rect();
-  for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-    for (int x = clipped.left(); x <= clipped.right(); ++x)
-      if (match(image.pixel(x, y))) ++count;
-  return count;
-}
 
 QRect brandWordOnSlide(State& state) {
   return state.chatLineBox()
@@ -122,7 +104,7 @@ void ContactPageTest::pulseRepeatsAndEveryShowingRestartsIt() {
   slide.advanceTo(5250);  // 7.5 pulses
   QCOMPARE(slide.state().animController().value(), 0.5);
   // Scrolled out and back: a new state starts from zero.
-  slide.mounted = ui::MountedScreen(ContactPage(), &slide.host);
+  slide.remount();
   QCOMPARE(slide.state().animController().value(), 0.0);
   slide.advanceTo(5250 + 350);
   QCOMPARE(slide.state().animController().value(), 0.5);
@@ -161,8 +143,8 @@ void ContactPageTest::chatLineShrinksToFitLeftAligned() {
   const QImage frame = slide.grab();
   const QRect band(0, int(box.rect.top()) - 40, 1080, int(box.rect.height()) + 80);
   const auto notBackground = [](QRgb p) { return !colourNear(p, State::kBackground, 3); };
-  const int inside = countPixels(frame, band.adjusted(50, 0, -50, 0), notBackground);
-  const int everywhere = countPixels(frame, band, notBackground);
+  const int inside = countPixels(frame, notBackground, band.adjusted(50, 0, -50, 0));
+  const int everywhere = countPixels(frame, notBackground, band);
   if (inside != everywhere) testing_support::saveArtifact(frame, "contact-chat-line-overflow");
   QVERIFY(inside > 1000);
   QCOMPARE(everywhere, inside);
@@ -175,11 +157,11 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   testing_support::saveArtifact(start, "contact-0ms");
   const QRect word = brandWordOnSlide(slide.state());
   const QRect around = word.adjusted(-30, -30, 30, 30);
-  QVERIFY(countPixels(start, word, [](QRgb p) { return colourNear(p, State::kBrandFrom, 2); }) > 300);
-  QCOMPARE(countPixels(start, around, isOrange), 0);
+  QVERIFY(countPixels(start, [](QRgb p) { return colourNear(p, State::kBrandFrom, 2); }, word) > 300);
+  QCOMPARE(countPixels(start, isOrange, around), 0);
   // Without glow, the margins beside the word are plain background.
   const QRect leftMargin(word.left() - 20, word.top(), 15, word.height());
-  QCOMPARE(countPixels(start, leftMargin, [](QRgb p) { return !colourNear(p, State::kBackground, 3); }), 0);
+  QCOMPARE(countPixels(start, [](QRgb p) { return !colourNear(p, State::kBackground, 3); }, leftMargin), 0);
 
   slide.advanceTo(2100 - 50.0 / 3);  // the last frame of the third pulse
   const double v = slide.state().animController().value();
@@ -187,16 +169,16 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   const QImage late = slide.grab();
   testing_support::saveArtifact(late, "contact-late-pulse");
   const QRgb core = ui::ColorTween{State::kBrandFrom, State::kBrandTo}.at(v).rgba();
-  QVERIFY(countPixels(late, around, [&](QRgb p) { return colourNear(p, core, 3); }) > 300);
-  QCOMPARE(countPixels(late, around, [](QRgb p) { return colourNear(p, State::kBrandFrom, 20); }), 0);
+  QVERIFY(countPixels(late, [&](QRgb p) { return colourNear(p, core, 3); }, around) > 300);
+  QCOMPARE(countPixels(late, [](QRgb p) { return colourNear(p, State::kBrandFrom, 20); }, around), 0);
   // The glow tints the margins orange.
-  QVERIFY(countPixels(late, leftMargin, [](QRgb p) { return qRed(p) > qRed(State::kBackground) + 60; }) >
+  QVERIFY(countPixels(late, [](QRgb p) { return qRed(p) > qRed(State::kBackground) + 60; }, leftMargin) >
           100);
 }
 
 void ContactPageTest::pulseTickRepaintsOnlyAroundTheBrandWord() {
   MountedSlide slide;
-  slide.host.show();
+  slide.show();
   slide.advanceTo(100);
   QCoreApplication::processEvents();
   QRegion repainted;

@@ -29,6 +29,8 @@ class SlideStage {
   // Disposes the mounted state, then mounts a fresh one (a new showing).
   void remount();
   void unmount() { _mounted.reset(); }
+  // Shows the host, so that repaints reach a backing store.
+  void show() { _host.show(); }
   // The slide painted at the present virtual instant.
   QImage grab();
 
