@@ -217,22 +217,7 @@ void BusinessFieldsPageTest::midBurstShowsRowsTaglineAndDots() {
 
 void BusinessFieldsPageTest::burstFrameRepaintsOnlyAroundTheCanvas() {
   MountedSlide slide;
-  slide.show();
-  slide.advanceTo(2200);
-  QCoreApplication::processEvents();
-  QRegion repainted;
-  struct Spy : QObject {
-    QRegion* region;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) *region += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  } spy;
-  spy.region = &repainted;
-  slide.state().installEventFilter(&spy);
-  slide.advanceTo(2250);  // frames only, no step tick
-  QCoreApplication::processEvents();
-  slide.state().removeEventFilter(&spy);
+  const QRegion repainted = slide.repaintedBetween(2200, 2250);  // frames only, no step tick
   QVERIFY(!repainted.isEmpty());
   const QRect canvas = slide.state().canvasRect().toAlignedRect();
   QVERIFY2(canvas.adjusted(-8, -80, 8, 80).contains(repainted.boundingRect()),

@@ -178,22 +178,7 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
 
 void ContactPageTest::pulseTickRepaintsOnlyAroundTheBrandWord() {
   MountedSlide slide;
-  slide.show();
-  slide.advanceTo(100);
-  QCoreApplication::processEvents();
-  QRegion repainted;
-  struct Spy : QObject {
-    QRegion* region;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) *region += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  } spy;
-  spy.region = &repainted;
-  slide.state().installEventFilter(&spy);
-  slide.advanceTo(400);
-  QCoreApplication::processEvents();
-  slide.state().removeEventFilter(&spy);
+  const QRegion repainted = slide.repaintedBetween(100, 400);
   QVERIFY(!repainted.isEmpty());
   const QRect chat = slide.state().chatLineBox().rect.toAlignedRect();
   QVERIFY(slide.state()

@@ -1,5 +1,8 @@
 #include "support/slide_stage.h"
 
+#include <QCoreApplication>
+#include <QPaintEvent>
+
 namespace testing_support {
 
 SlideStage::SlideStage(const ui::Screen& slide) : _slide(slide) {
@@ -12,6 +15,24 @@ SlideStage::~SlideStage() { _mounted.reset(); }
 void SlideStage::remount() {
   _mounted.reset();
   _mounted = ui::MountedScreen(_slide, &_host);
+}
+
+QRegion SlideStage::repaintedBetween(double fromMs, double toMs) {
+  _host.show();
+  advanceTo(fromMs);
+  QCoreApplication::processEvents();
+  struct Spy : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } spy;
+  _mounted.state()->installEventFilter(&spy);
+  advanceTo(toMs);
+  QCoreApplication::processEvents();
+  _mounted.state()->removeEventFilter(&spy);
+  return spy.region;
 }
 
 QImage SlideStage::grab() {

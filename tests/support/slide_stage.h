@@ -7,6 +7,7 @@
 #include "ui/virtual_scheduler.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,9 @@ class SlideStage {
   void unmount() { _mounted.reset(); }
   // Shows the host, so that repaints reach a backing store.
   void show() { _host.show(); }
+  // What the slide repaints, through its backing store, while virtual time
+  // runs from `fromMs` to `toMs`.
+  QRegion repaintedBetween(double fromMs, double toMs);
   // The slide painted at the present virtual instant.
   QImage grab();
 
