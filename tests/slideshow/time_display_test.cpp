@@ -59,6 +59,7 @@ class TimeDisplayTest : public QObject {
   void doubleTap();
   void disarmingBetweenTheTapsCancelsTheDoubleTap();
   void noTickAfterDispose();
+  void tickRepaintsOnlyTheBadge();
 };
 
 void TimeDisplayTest::formatsTwentyFourHourTimeWithLeadingZeros_data() {
@@ -159,6 +160,36 @@ void TimeDisplayTest::noTickAfterDispose() {
   badge->dispose();
   scheduler->advanceTo(6000);
   QCOMPARE(badge->text(), QStringLiteral("12:00:02"));
+}
+
+
+void TimeDisplayTest::tickRepaintsOnlyTheBadge() {
+  BadgeHarness harness;
+  harness.scheduler->advanceTo(500);
+  QCoreApplication::processEvents();
+  struct Spy : QObject {
+    QRegion region;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      if (e->type() == QEvent::Paint) {
+        const QWidget* widget = static_cast<QWidget*>(watched);
+        region += static_cast<QPaintEvent*>(e)->region().translated(widget->mapTo(widget->window(), QPoint()));
+      }
+      return false;
+    }
+  } spy;
+  harness.host.installEventFilter(&spy);
+  harness.state()->installEventFilter(&spy);
+  harness.scheduler->advanceTo(1500);  // one tick
+  QCoreApplication::processEvents();
+  harness.host.removeEventFilter(&spy);
+  harness.state()->removeEventFilter(&spy);
+  QVERIFY(!spy.region.isEmpty());
+  QVERIFY2(harness.state()->geometry().contains(spy.region.boundingRect()),
+           qPrintable(QStringLiteral("repainted %1 x %2 of the %3 x %4 host")
+                          .arg(spy.region.boundingRect().width())
+                          .arg(spy.region.boundingRect().height())
+                          .arg(harness.host.width())
+                          .arg(harness.host.height())));
 }
 
 QTEST_MAIN(TimeDisplayTest)
