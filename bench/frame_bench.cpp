@@ -32,7 +32,12 @@ Percentiles percentiles(std::vector<double> samples) {
   return {at(0.5), at(0.99), samples.back()};
 }
 
-void flushPaints() { ui::flushPendingPaints(); }
+// Paints what the frame changed, then delivers the other posted events, as
+// the product's event loop would after a frame.
+void flushPaints() {
+  ui::flushPendingPaints();
+  QCoreApplication::processEvents();
+}
 
 std::vector<double> fillSamples() {
   QImage target(app::VirtualKiosk::kWindowSize, QImage::Format_ARGB32_Premultiplied);
