@@ -88,6 +88,7 @@ QString writeExitCodeHash(const QString& path, const QByteArray& hash) {
 void applyKioskConfig(const KioskConfig& config) {
   exit_lock::setExitCodeHash(config.exitCodeHash);
   slides::setContactTexts(config.contact);
+  exit_lock::setWrongCodeLimit(config.wrongCodeLimit);
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@ namespace app {
 struct KioskConfig {
   QByteArray exitCodeHash;
   slides::ContactTexts contact;
+  int wrongCodeLimit = 0;  // [exit] wrongCodeLimit; 0: no limit
 };
 
 struct KioskConfigLoad {

@@ -14,6 +14,11 @@ bool sodiumReady() {
   return ready;
 }
 
+int& installedWrongCodeLimit() {
+  static int limit = 0;
+  return limit;
+}
+
 QByteArray& installedHash() {
   static QByteArray hash(kDefaultExitCodeHash);
   return hash;
@@ -68,5 +73,9 @@ void setExitCodeHash(const QByteArray& hash) { installedHash() = hash; }
 QByteArray exitCodeHash() { return installedHash(); }
 
 bool exitCodeMatches(const QString& code) { return exitCodeMatchesHash(code, installedHash()); }
+
+void setWrongCodeLimit(int limit) { installedWrongCodeLimit() = limit; }
+
+int wrongCodeLimit() { return installedWrongCodeLimit(); }
 
 }  // namespace exit_lock

@@ -34,4 +34,9 @@ void setExitCodeHash(const QByteArray& hash);
 QByteArray exitCodeHash();
 bool exitCodeMatches(const QString& code);
 
+// Consecutive wrong codes after which the dialog stops checking for a while;
+// 0 (the default) means no limit.
+void setWrongCodeLimit(int limit);
+int wrongCodeLimit();
+
 }  // namespace exit_lock
