@@ -14,10 +14,15 @@
 
 namespace app {
 
+// [display] cursor: auto hides the pointer while it rests, hidden and shown
+// keep it so.
+enum class CursorMode { Auto, Hidden, Shown };
+
 struct KioskConfig {
   QByteArray exitCodeHash;
   slides::ContactTexts contact;
   int wrongCodeLimit = 0;  // [exit] wrongCodeLimit; 0: no limit
+  CursorMode cursor = CursorMode::Auto;
 };
 
 struct KioskConfigLoad {
