@@ -1,9 +1,40 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: logic and pictures on Qt's offscreen
-# platform, then the end-to-end tests of the built binary on a virtual X server.
+# Builds everything and runs every test twice: first on the normal build, then
+# on a build with AddressSanitizer and UndefinedBehaviorSanitizer, end-to-end
+# tests included. Any sanitizer report fails the run, even one from a kiosk
+# that an end-to-end test ended with a signal: reports go to files, and the
+# run fails when any file was written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
 
 bash scripts/build.sh
-cd build
-ctest --output-on-failure -j"$(nproc)"
+
+started=$SECONDS
+(cd build && ctest --output-on-failure -j"$jobs")
+plain_seconds=$((SECONDS - started))
+
+started=$SECONDS
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIOSK_WERROR=ON -DKIOSK_SANITIZE=ON >/dev/null
+cmake --build build-sanitize -j"$jobs"
+reports="$root/build-sanitize/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
+status=0
+(cd build-sanitize && ctest --output-on-failure -j"$jobs") || status=$?
+sanitize_seconds=$((SECONDS - started))
+
+if compgen -G "$reports/*" >/dev/null; then
+  echo "test: sanitizer reports were written:" >&2
+  for report in "$reports"/*; do
+    echo "==== $report" >&2
+    cat "$report" >&2
+  done
+  status=1
+fi
+echo "test: plain pass ${plain_seconds} s; sanitizer pass (build and tests) ${sanitize_seconds} s"
+exit "$status"
