@@ -10,6 +10,9 @@ packages=(
   libsodium-dev libbenchmark-dev
   fonts-noto-cjk
   xvfb xauth xdotool x11-utils imagemagick bc
+  # The package, its sessions and their tests.
+  dpkg-dev lintian man-db systemd adduser procps
+  xinit xserver-xorg-core xserver-xorg-input-libinput cage xwayland grim qt6-wayland
 )
 
 missing=()

@@ -1,0 +1,65 @@
+# Helpers for the package and session tests, beside lib.sh (source lib.sh
+# first): waiting with a deadline, the processes under a session, a free
+# display number for a server that xinit starts.
+
+# Polls `command...` every 0.1 s until it succeeds or `seconds` have passed;
+# returns its last status.
+pkg_wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+# Prints the pids of every process below `pid`, depth first.
+pkg_descendants() {
+  local child
+  for child in $(pgrep -P "$1" || true); do
+    echo "$child"
+    pkg_descendants "$child"
+  done
+}
+
+# Prints the pid of the process named `name` below `pid`, if there is one.
+pkg_descendant_named() {
+  local pid
+  for pid in $(pkg_descendants "$1"); do
+    [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = "$2" ] && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+
+# Prints a display number that no X server holds; xinit needs one up front.
+pkg_free_display() {
+  local n
+  for n in $(seq 40 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return 0; }
+  done
+  e2e_fail "no free X display number between 40 and 199"
+}
+
+# Whether the process `pid` has ended.
+pkg_ended() {
+  ! kill -0 "$1" 2>/dev/null
+}
+
+# Whether the pixel at x,y of an image lies within `tolerance` per channel of
+# #RRGGBB; unlike e2e_expect_pixel it only answers, so it can be polled.
+pkg_pixel_near() {
+  local actual expected=$4 tolerance=${5:-8} i
+  actual=$(e2e_pixel "$1" "$2" "$3")
+  for i in 0 2 4; do
+    local a=$((16#${actual:$i:2})) e=$((16#${expected:$i:2}))
+    [ $((a > e ? a - e : e - a)) -le "$tolerance" ] || return 1
+  done
+}
+
+# Installs an EXIT trap that runs `cleanup` and then lib.sh's teardown, which
+# must still see the test's own exit status.
+pkg_trap_exit() {
+  PKG_CLEANUP=$1
+  trap 'pkg_exit_status=$?; set +e; "$PKG_CLEANUP"; (exit $pkg_exit_status); e2e_teardown' EXIT
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The session launcher around xinit: the kiosk's own exit status comes out of
+# the session, which xinit alone would report as 0 whatever happened. The
+# right exit code gives 0 (no restart); a crash, a kill and a lost display
+# give a non-zero status (a restart). Xvfb stands in for Xorg under xinit.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/package_lib.sh"
+e2e_setup "$1"
+
+LAUNCHER=$(cd "$(dirname "$0")/../../packaging" && pwd)/taviro-kiosk-session
+CODE=2580
+# Window coordinates from the layout, as in the exit flow test: the clock
+# badge, the keypad's 60-pixel grid around x = 540, and 확인.
+BADGE=(1010 1875)
+KEY_X=540
+KEY_ROW_Y=(914 974 1034 1094)
+CONFIRM=(570 1168)
+# The first slide's background dimmed by the dialog's barrier.
+DIMMED_BACKGROUND=$(printf '%02x%02x%02x' $((0x31 * 117 / 255)) $((0x1b * 117 / 255)) $((0x92 * 117 / 255)))
+
+ulimit -c 0
+SESSION_PID=""
+# A failed check leaves no session behind.
+stop_session() {
+  [ -n "$SESSION_PID" ] || return 0
+  local pid
+  for pid in $(pkg_descendants "$SESSION_PID") "$SESSION_PID"; do kill -s KILL "$pid" 2>/dev/null || true; done
+}
+pkg_trap_exit stop_session
+printf '%s\n' "$CODE" | "$BIN_DIR/taviro-kiosk-set-exit-code" --file "$XDG_CONFIG_HOME/taviro-kiosk/kiosk.conf" \
+  || e2e_fail "could not set the exit code"
+
+# Starts the launcher with an Xvfb of its own under xinit; sets SESSION_PID,
+# and DISPLAY and XAUTHORITY to the session's server, and waits for the kiosk.
+start_session() {
+  local name=$1 display
+  display=$(pkg_free_display)
+  SESSION_DIR="$E2E_TMP/session-$name"
+  mkdir -m 700 "$SESSION_DIR"
+  TAVIRO_KIOSK="$BIN_DIR/taviro-kiosk" RUNTIME_DIRECTORY="$SESSION_DIR" \
+    timeout 120 "$LAUNCHER" x11 -- /usr/bin/Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp \
+    >"$SESSION_DIR/session.log" 2>&1 &
+  SESSION_PID=$!
+  export DISPLAY=":$display" XAUTHORITY="$SESSION_DIR/Xauthority"
+  pkg_wait_for 30 kiosk_window_mapped \
+    || e2e_fail "$name: no kiosk window within 30 s: $(cat "$SESSION_DIR/session.log")"
+}
+
+kiosk_window_mapped() {
+  pkg_ended "$SESSION_PID" && e2e_fail "the session ended at start: $(cat "$SESSION_DIR/session.log")"
+  xdotool search --onlyvisible --name '^TAVIRO Kiosk$' >/dev/null 2>&1
+}
+
+# Waits for the session to end and sets status to its exit status.
+wait_session_end() {
+  pkg_wait_for 15 pkg_ended "$SESSION_PID" || e2e_fail "the session still runs 15 s later"
+  status=0
+  wait "$SESSION_PID" || status=$?
+  SESSION_PID=""
+}
+
+dialog_open() {
+  local shot
+  shot=$(e2e_screenshot dialog)
+  pkg_pixel_near "$shot" 200 1600 "$DIMMED_BACKGROUND" 12
+}
+
+open_dialog() {
+  xdotool mousemove "${BADGE[@]}" click --repeat 2 --delay 80 1
+  pkg_wait_for 2 dialog_open
+}
+
+# 1. The right exit code: the kiosk ends with 0, and so does the session.
+start_session exit-code
+pkg_wait_for 15 open_dialog || e2e_fail "the exit dialog did not open"
+for ((i = 0; i < ${#CODE}; i++)); do
+  digit=${CODE:$i:1}
+  # Digits 2, 5, 8 and 0 are the keypad's middle column.
+  case $digit in 2) row=0 ;; 5) row=1 ;; 8) row=2 ;; 0) row=3 ;; esac
+  xdotool mousemove $KEY_X "${KEY_ROW_Y[$row]}" click 1
+  sleep 0.15
+done
+xdotool mousemove "${CONFIRM[@]}" click 1
+wait_session_end
+[ "$status" = 0 ] || e2e_fail "the exit code ended the session with status $status: $(cat "$SESSION_DIR/session.log")"
+
+# 2. A crash or a kill: the session ends with the kiosk's status, 128 + signal.
+for signal in SEGV ABRT KILL; do
+  start_session "$signal"
+  kiosk=$(pkg_descendant_named "$SESSION_PID" taviro-kiosk) || e2e_fail "$signal: no kiosk process in the session"
+  kill -s "$signal" "$kiosk"
+  wait_session_end
+  expected=$((128 + $(kill -l "$signal")))
+  [ "$status" = "$expected" ] || e2e_fail "SIG$signal: the session ended with status $status, expected $expected: $(cat "$SESSION_DIR/session.log")"
+done
+
+# 3. A lost display: the X server goes, takes the kiosk with it, and the
+# session must not pass that off as success.
+start_session display-loss
+server=$(pkg_descendant_named "$SESSION_PID" Xvfb) || e2e_fail "no X server in the session"
+kiosk=$(pkg_descendant_named "$SESSION_PID" taviro-kiosk) || e2e_fail "no kiosk process in the session"
+kill -s KILL "$server"
+wait_session_end
+[ "$status" != 0 ] || e2e_fail "a lost display ended the session with status 0: $(cat "$SESSION_DIR/session.log")"
+pkg_wait_for 5 pkg_ended "$kiosk" || e2e_fail "the kiosk still runs 5 s after its display went"
+
+echo "PASS: session launcher"
