@@ -1,0 +1,92 @@
+# What the Debian package installs, and the package itself (CPack, DEB):
+#   cpack --config <build>/CPackConfig.cmake
+# Included at the end of the top-level CMakeLists.txt, once every target exists.
+
+include(GNUInstallDirs)
+
+# A package build compiles only what it installs, not the tests and benchmarks.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
+set(KIOSK_PACKAGE_NAME taviro-kiosk)
+set(KIOSK_INSTALLED_BINARIES taviro-kiosk taviro-kiosk-set-exit-code taviro-kiosk-preview)
+set(KIOSK_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+set(KIOSK_GENERATED_DIR ${CMAKE_BINARY_DIR}/packaging)
+# Debian 12 still ships system units under /lib: a package that moves files
+# between /lib and /usr/lib can lose them on a merged-/usr system.
+set(KIOSK_SYSTEM_UNIT_DIR /lib/systemd/system)
+set(KIOSK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${KIOSK_PACKAGE_NAME})
+
+# Full RELRO: the relocation tables are resolved at start and made read-only.
+foreach(binary ${KIOSK_INSTALLED_BINARIES})
+  target_link_options(${binary} PRIVATE -Wl,-z,relro,-z,now)
+endforeach()
+
+install(TARGETS ${KIOSK_INSTALLED_BINARIES} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${KIOSK_PACKAGING_DIR}/taviro-kiosk-session DESTINATION lib/${KIOSK_PACKAGE_NAME})
+install(FILES ${KIOSK_PACKAGING_DIR}/xorg.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/${KIOSK_PACKAGE_NAME})
+install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-x11.service ${KIOSK_PACKAGING_DIR}/taviro-kiosk-wayland.service
+        DESTINATION ${KIOSK_SYSTEM_UNIT_DIR})
+# The settings will hold the exit code's hash: never readable by everyone, not
+# even between unpacking and postinst, which hands the group to the kiosk's user.
+install(FILES ${KIOSK_PACKAGING_DIR}/kiosk.conf DESTINATION /etc/${KIOSK_PACKAGE_NAME}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
+install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk.pam DESTINATION /etc/pam.d RENAME ${KIOSK_PACKAGE_NAME})
+install(FILES ${KIOSK_PACKAGING_DIR}/debian/copyright DESTINATION ${KIOSK_DOC_DIR})
+
+# Man pages and the changelog carry the version and are compressed as Debian
+# wants them: gzip -9n, no name or time stamp, so the package is reproducible.
+set(KIOSK_COMPRESSED_DOCS)
+function(kiosk_gzip_document source destination)
+  get_filename_component(name ${source} NAME)
+  string(REGEX REPLACE "\\.in$" "" name ${name})
+  configure_file(${source} ${KIOSK_GENERATED_DIR}/${name} @ONLY)
+  set(compressed ${KIOSK_GENERATED_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND gzip -9n -c ${KIOSK_GENERATED_DIR}/${name} > ${compressed}
+    DEPENDS ${KIOSK_GENERATED_DIR}/${name} ${source}
+    VERBATIM)
+  install(FILES ${compressed} DESTINATION ${destination})
+  set(KIOSK_COMPRESSED_DOCS ${KIOSK_COMPRESSED_DOCS} ${compressed} PARENT_SCOPE)
+endfunction()
+file(GLOB KIOSK_MAN_PAGES CONFIGURE_DEPENDS ${KIOSK_PACKAGING_DIR}/man/*.[0-9])
+foreach(page ${KIOSK_MAN_PAGES})
+  string(REGEX MATCH "[0-9]$" section ${page})
+  kiosk_gzip_document(${page} ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+kiosk_gzip_document(${KIOSK_PACKAGING_DIR}/debian/changelog.in ${KIOSK_DOC_DIR})
+add_custom_target(kiosk_package_docs ALL DEPENDS ${KIOSK_COMPRESSED_DOCS})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${KIOSK_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "TAVIRO Co., Ltd.")
+set(CPACK_PACKAGE_CONTACT "TAVIRO Kiosk Team <kiosk@taviro.co.kr>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "unattended advertising kiosk for a portrait screen")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "One frameless 1080 x 1920 window that loops four animated Korean slides,\n"
+    "with a brand label, a clock badge and an exit that only the configured\n"
+    "exit code opens. The package boots a screen into the kiosk without a\n"
+    "desktop, on a bare X server through xinit or under the cage Wayland\n"
+    "compositor, as an unprivileged system user. systemd brings the kiosk back\n"
+    "after a crash, a kill, a lost display or a hung event loop.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.taviro.co.kr")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the binaries load at run time without linking it, and what both
+# sessions run. Both sessions are Depends, not Recommends: either may be
+# picked after install on a box with no network, and a unit whose programs
+# are missing fails only at boot, in a shop window. Debian 12's cage will not
+# start without Xwayland, yet does not depend on it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-wayland, fonts-noto-cjk, adduser, libpam-systemd, xauth, xinit, xserver-xorg-core, xserver-xorg-input-libinput, cage, xwayland")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${KIOSK_PACKAGING_DIR}/debian/conffiles ${KIOSK_PACKAGING_DIR}/debian/postinst
+    ${KIOSK_PACKAGING_DIR}/debian/prerm ${KIOSK_PACKAGING_DIR}/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# Only what the install rules above name goes in: no tests, no benchmarks.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+include(CPack)

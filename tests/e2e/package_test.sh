@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Debian package, built with CPack from the build under test: its name,
+# control fields, conffiles, file list and modes; stripped, fully RELRO
+# binaries; no lintian error; session units that systemd-analyze verify
+# passes without a word; and the kiosk extracted from it, run under Xvfb with
+# the packaged settings file, shows the first slide.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/package_lib.sh"
+e2e_setup "$1"
+
+UNITS=(taviro-kiosk-x11.service taviro-kiosk-wayland.service)
+# mode owner path: every file the package ships, and nothing else (no test,
+# no benchmark).
+EXPECTED_FILES="\
+-rw-r--r-- root/root ./etc/pam.d/taviro-kiosk
+-rw-r----- root/root ./etc/taviro-kiosk/kiosk.conf
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service
+-rwxr-xr-x root/root ./usr/bin/taviro-kiosk
+-rwxr-xr-x root/root ./usr/bin/taviro-kiosk-preview
+-rwxr-xr-x root/root ./usr/bin/taviro-kiosk-set-exit-code
+-rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-session
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/copyright
+-rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-preview.1.gz
+-rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-set-exit-code.1.gz
+-rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk.1.gz
+-rw-r--r-- root/root ./usr/share/man/man8/taviro-kiosk-session.8.gz
+-rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf"
+# What the binaries load at run time without linking it, and what the two
+# sessions run; the libraries they link come from shlibdeps.
+REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core cage xwayland adduser libqt6gui6 libsodium23 libsystemd0)
+
+# 1. The package, from the binaries of this build.
+(cd "$BIN_DIR" && timeout 300 cpack -G DEB -B "$E2E_TMP/package" >"$E2E_TMP/cpack.log" 2>&1) \
+  || e2e_fail "cpack failed: $(tail -n 20 "$E2E_TMP/cpack.log")"
+debs=("$E2E_TMP"/package/*.deb)
+[ ${#debs[@]} = 1 ] || e2e_fail "cpack made ${#debs[@]} packages: ${debs[*]}"
+deb=${debs[0]}
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(basename "$deb")" = "taviro-kiosk_${version}_amd64.deb" ] || e2e_fail "package named $(basename "$deb")"
+[ "$(dpkg-deb -f "$deb" Package)/$(dpkg-deb -f "$deb" Architecture)" = taviro-kiosk/amd64 ] \
+  || e2e_fail "wrong package or architecture: $(dpkg-deb -f "$deb" Package Architecture)"
+
+# 2. Control fields and conffiles.
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in "${REQUIRED_DEPENDS[@]}"; do
+  echo "$depends" | tr ',|' '\n\n' | grep -Eq "^ *$package( |$)" || e2e_fail "Depends lacks $package: $depends"
+done
+dpkg-deb -e "$deb" "$E2E_TMP/control"
+[ "$(sort "$E2E_TMP/control/conffiles")" = "$(printf '/etc/pam.d/taviro-kiosk\n/etc/taviro-kiosk/kiosk.conf')" ] \
+  || e2e_fail "conffiles: $(cat "$E2E_TMP/control/conffiles")"
+for script in postinst prerm postrm; do
+  [ -x "$E2E_TMP/control/$script" ] || e2e_fail "no executable $script"
+done
+grep -q 'chmod 0640 "$config"' "$E2E_TMP/control/postinst" || e2e_fail "postinst does not protect the settings file"
+
+# 3. The file list, with modes and owners.
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | LC_ALL=C sort -k3)
+[ "$files" = "$EXPECTED_FILES" ] || e2e_fail "file list differs:
+$(diff <(echo "$EXPECTED_FILES") <(echo "$files"))"
+
+# 4. Stripped binaries with full RELRO (a read-only GOT, bound at start).
+ROOT="$E2E_TMP/root"
+dpkg-deb -x "$deb" "$ROOT"
+for binary in "$ROOT"/usr/bin/*; do
+  name=$(basename "$binary")
+  readelf -S "$binary" | grep -q '\.symtab' && e2e_fail "$name is not stripped"
+  readelf -lW "$binary" | grep -q GNU_RELRO || e2e_fail "$name has no RELRO segment"
+  readelf -dW "$binary" | grep -Eq 'FLAGS.*BIND_NOW|FLAGS_1.*NOW' || e2e_fail "$name is not linked with -z now"
+done
+
+# 5. lintian: no error.
+timeout 300 lintian --no-tag-display-limit "$deb" >"$E2E_TMP/lintian.log" 2>&1 || true
+grep -q '^E: ' "$E2E_TMP/lintian.log" && e2e_fail "lintian reports errors:
+$(grep '^E: ' "$E2E_TMP/lintian.log")"
+
+# 6. systemd-analyze verify: not a word about either unit. It returns 0 on
+# some errors (an unknown Restart= value only warns), so any output fails.
+# The package's root needs the system's own units to resolve dependencies,
+# and man its pages for the units' Documentation= lines.
+cp -an /lib/systemd/system/. "$ROOT/lib/systemd/system/"
+for unit in "${UNITS[@]}"; do
+  output=$(MANPATH="$ROOT/usr/share/man" timeout 60 systemd-analyze verify --root="$ROOT" "/lib/systemd/system/$unit" 2>&1) \
+    || e2e_fail "systemd-analyze verify $unit failed: $output"
+  [ -z "$output" ] || e2e_fail "systemd-analyze verify $unit: $output"
+done
+
+# 7. The extracted kiosk, with the packaged settings file (every setting
+# commented at its default), shows the first slide under Xvfb.
+mkdir -p "$XDG_CONFIG_HOME/taviro-kiosk"
+cp "$ROOT/etc/taviro-kiosk/kiosk.conf" "$XDG_CONFIG_HOME/taviro-kiosk/kiosk.conf"
+BIN_DIR="$ROOT/usr/bin"
+e2e_start_kiosk
+
+first_slide_shown() {
+  pkg_ended "$KIOSK_PID" && e2e_fail "the extracted kiosk ended: $(cat "$E2E_TMP/kiosk.log")"
+  SHOT=$(e2e_screenshot first-slide)
+  pkg_pixel_near "$SHOT" 200 1600 311b92 10 && [ "$(e2e_count_colour "$SHOT" 32 32 360 80 ffffff 10)" -gt 200 ]
+}
+pkg_wait_for 20 first_slide_shown \
+  || e2e_fail "the extracted kiosk does not show the first slide: #$(e2e_pixel "$SHOT" 200 1600) at 200,1600, $(e2e_count_colour "$SHOT" 32 32 360 80 ffffff 10) white pixels in the brand label"
+
+echo "PASS: package"
