@@ -9,7 +9,7 @@ packages=(
   qt6-qpa-plugins
   libsodium-dev libbenchmark-dev
   fonts-noto-cjk
-  xvfb xauth xdotool x11-utils imagemagick bc
+  xvfb xauth xdotool x11-utils libx11-dev imagemagick bc
   # The package, its sessions and their tests.
   dpkg-dev lintian man-db systemd adduser procps
   xinit xserver-xorg-core xserver-xorg-input-libinput cage xwayland grim qt6-wayland

@@ -22,6 +22,22 @@ CANCEL_X=642
 CANCEL_Y=1168
 # x y w h: where the error line appears, between the digit indicator and the keypad.
 ERROR_LINE=(400 848 280 34)
+# x y w h: the digit indicator, whose filled circles (black 87 % on grey 200)
+# cover about 107 pixels each.
+INDICATOR=(440 812 200 34)
+FILLED=1f1f1f
+FILLED_CIRCLE_PIXELS=107
+# x y w h: the keypad's keys, grey 300, in either position.
+KEYPAD=(450 880 180 240)
+KEY_GREY=e0e0e0
+RED=f44336
+BRAND=311b92
+# The brand slide under the barrier of black 54 %.
+BRAND_DIMMED=$(printf '%02x%02x%02x' $((0x31 * 117 / 255)) $((0x1b * 117 / 255)) $((0x92 * 117 / 255)))
+# A wrongly accepted code ends the kiosk 300 ms after the confirm; the error
+# line shows within a frame or two. Both fit well inside this.
+WRONG_CODE_SECONDS=5
+EXIT_SECONDS=5
 
 USER_CONF="$XDG_CONFIG_HOME/taviro-kiosk/kiosk.conf"
 SET_CODE="$BIN_DIR/taviro-kiosk-set-exit-code"
@@ -30,7 +46,6 @@ SET_CODE="$BIN_DIR/taviro-kiosk-set-exit-code"
 
 click() {
   xdotool mousemove "$1" "$2" click 1
-  sleep 0.15
 }
 
 press_key() {
@@ -45,62 +60,75 @@ press_key() {
   click "${KEY_COLUMN_X[$column]}" "${KEY_ROW_Y[$row]}"
 }
 
+# Check: the indicator shows COUNT filled circles.
+digits_shown() {
+  local pixels count
+  pixels=$(e2e_screen_count "${INDICATOR[@]}" $FILLED 24) || return 1
+  count=$(((pixels + FILLED_CIRCLE_PIXELS / 2) / FILLED_CIRCLE_PIXELS))
+  echo "$count filled circles ($pixels pixels) in the indicator, expected $1"
+  [ "$count" = "$1" ]
+}
+
+# Types the keys and waits until the indicator shows DIGITS entered, so that
+# a confirm never overtakes a key.
 type_code() {
-  local code=$1 i
+  local code=$1 digits=$2 i
   for ((i = 0; i < ${#code}; i++)); do press_key "${code:$i:1}"; done
+  e2e_wait_for 5 "$digits digits entered after typing '$code'" digits_shown "$digits"
+}
+
+dialog_shown() {
+  e2e_screen_pixel_is 200 1600 "$BRAND_DIMMED" 12 &&
+    e2e_screen_count_is "${KEYPAD[@]}" $KEY_GREY 4 8000
+}
+
+dialog_gone() {
+  e2e_screen_pixel_is 200 1600 $BRAND 12 &&
+    e2e_screen_count_is "${KEYPAD[@]}" $KEY_GREY 4 '<100'
+}
+
+error_line_shown() {
+  e2e_screen_count_is "${ERROR_LINE[@]}" $RED 40 150
+}
+
+error_line_hidden() {
+  e2e_screen_count_is "${ERROR_LINE[@]}" $RED 40 '<20'
 }
 
 open_dialog() {
+  # The brand slide rests for 5 s after the start or a cancel: open it there.
+  e2e_wait_for 10 "the brand slide before the double click" e2e_screen_pixel_is 200 1600 $BRAND 12
   # Two clicks 80 ms apart: a double tap on the badge's own 300 ms clock.
   xdotool mousemove $BADGE_X $BADGE_Y click --repeat 2 --delay 80 1
-  sleep 0.5
+  e2e_wait_for 5 "the exit dialog over the dimmed slide" dialog_shown
 }
 
-expect_running() {
-  kill -0 "$KIOSK_PID" 2>/dev/null || e2e_fail "$1: the kiosk ended: $(cat "$E2E_TMP/kiosk.log")"
+# Confirms and expects the code to be refused: the error line appears and the
+# kiosk stays (e2e_wait_for fails at once if it ends).
+confirm_refused() {
+  click $CONFIRM_X $CONFIRM_Y
+  e2e_wait_for $WRONG_CODE_SECONDS "the error line after $1" error_line_shown
+  e2e_expect_running "after $1"
 }
 
-# Waits up to `seconds` for the kiosk to end and checks its exit status.
-expect_exit() {
-  local seconds=$1 expected=$2 status
-  for _ in $(seq 1 $((seconds * 10))); do
-    kill -0 "$KIOSK_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$KIOSK_PID" 2>/dev/null && e2e_fail "the kiosk still runs ${seconds} s after the code was confirmed"
-  status=0
-  wait "$KIOSK_PID" || status=$?
-  KIOSK_PID=""
-  [ "$status" = "$expected" ] || e2e_fail "the kiosk ended with status $status, expected $expected"
-}
-
-red_pixels_in_error_line() {
-  e2e_count_colour "$1" "${ERROR_LINE[0]}" "${ERROR_LINE[1]}" "${ERROR_LINE[2]}" "${ERROR_LINE[3]}" f44336 15
+confirm_accepted() {
+  click $CONFIRM_X $CONFIRM_Y
+  e2e_wait_for_exit $EXIT_SECONDS "the kiosk to end after $1"
+  [ "$KIOSK_STATUS" = 0 ] || e2e_fail "$1 ended the kiosk with status $KIOSK_STATUS, expected 0"
 }
 
 # 1. The deployed code: a wrong attempt shows the error line, 취소 resumes, the right one exits 0.
 e2e_start_kiosk
-e2e_wait_until 1.5
 open_dialog
-shot=$(e2e_screenshot dialog-open)
-e2e_expect_pixel "$shot" 200 1600 "$(printf '%02x%02x%02x' $((0x31 * 117 / 255)) $((0x1b * 117 / 255)) $((0x92 * 117 / 255)))" 12
-[ "$(red_pixels_in_error_line "$shot")" -lt 20 ] || e2e_fail "an error line shows before any confirm"
-type_code 1234
-click $CONFIRM_X $CONFIRM_Y
-sleep 0.3
-shot=$(e2e_screenshot wrong-code)
-red=$(red_pixels_in_error_line "$shot")
-[ "$red" -gt 150 ] || e2e_fail "no error line after a wrong code ($red red pixels)"
-expect_running "after a wrong code"
+error_line_hidden >/dev/null || e2e_fail "an error line shows before any confirm: $(error_line_hidden)"
+type_code 1234 4
+confirm_refused "a wrong code"
 click $CANCEL_X $CANCEL_Y
-sleep 1
-expect_running "after 취소"
-shot=$(e2e_screenshot cancelled)
-e2e_expect_pixel "$shot" 200 1600 311b92 12
+e2e_wait_for 5 "the dialog to close after 취소" dialog_gone
+e2e_expect_running "after 취소"
 open_dialog
-type_code 9513
-click $CONFIRM_X $CONFIRM_Y
-expect_exit 2 0
+type_code 9513 4
+confirm_accepted "the deployed code"
 
 # 2. The provisioning tool refuses bad codes and replaces the code with a new one.
 for bad in "" "12a" "123456789"; do
@@ -115,21 +143,20 @@ grep -q '2580' "$USER_CONF" && e2e_fail "the code is stored in the clear"
 grep -q 'codeHash=.*argon2id' "$USER_CONF" || e2e_fail "no hash in $USER_CONF: $(cat "$USER_CONF")"
 
 e2e_start_kiosk
-e2e_wait_until 1.5
 open_dialog
-type_code 9513
-click $CONFIRM_X $CONFIRM_Y
-sleep 0.5
-expect_running "the old code after provisioning"
-type_code '<<<<'
-type_code 2580
-click $CONFIRM_X $CONFIRM_Y
-expect_exit 2 0
+type_code 9513 4
+confirm_refused "the old code after provisioning"
+type_code '<<<<' 0
+e2e_wait_for 5 "the error line to go after backspace" error_line_hidden
+type_code 2580 4
+confirm_accepted "the provisioned code"
 
-# 3. A malformed hash stops start-up with one message naming the file and the key.
+# 3. A malformed hash stops start-up with one message naming the file and the
+# key. A bounded run: a kiosk that starts anyway must fail here, not hang.
 printf '[exit]\ncodeHash=2580\n' >"$USER_CONF"
 status=0
-"$BIN_DIR/taviro-kiosk" >"$E2E_TMP/malformed.log" 2>&1 || status=$?
+timeout 20 "$BIN_DIR/taviro-kiosk" >"$E2E_TMP/malformed.log" 2>&1 || status=$?
+[ "$status" != 124 ] || e2e_fail "with a malformed hash the kiosk still ran 20 s later: $(cat "$E2E_TMP/malformed.log")"
 [ "$status" = 2 ] || e2e_fail "a malformed hash gave status $status, expected 2"
 grep -q "$USER_CONF.*\[exit\] codeHash" "$E2E_TMP/malformed.log" || e2e_fail "unclear message: $(cat "$E2E_TMP/malformed.log")"
 [ "$(wc -l <"$E2E_TMP/malformed.log")" = 1 ] || e2e_fail "more than one line: $(cat "$E2E_TMP/malformed.log")"

@@ -1,14 +1,22 @@
 # Helpers for end-to-end tests: a private virtual X server (never a fixed
 # display number), the built kiosk in it with a private configuration, and
-# screenshots. Source this file; every test calls e2e_setup first.
+# ways to read the screen. Source this file; every test calls e2e_setup first.
+#
+# Nothing here sleeps and then looks once: what a test expects on the screen or
+# of the process arrives a little later on a loaded machine than on an idle
+# one, so every check goes through e2e_wait_for, which looks again and again
+# until the condition holds or its deadline passes, and then says what it saw.
 
 set -euo pipefail
 
 E2E_WIDTH=1080
 E2E_HEIGHT=1920
+# Pause between two looks of e2e_wait_for; a look itself takes a few ms.
+E2E_POLL_SECONDS=0.05
 
 e2e_setup() {
   BIN_DIR=$(cd "$1" && pwd)
+  E2E_PROBE="$BIN_DIR/e2e-screen-probe"
   E2E_TMP=$(mktemp -d)
   export XDG_CONFIG_HOME="$E2E_TMP/config"
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
@@ -16,13 +24,15 @@ e2e_setup() {
   chmod 700 "$XDG_RUNTIME_DIR"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   trap e2e_teardown EXIT
+  e2e_start_xvfb
+}
+
+# Starts a private Xvfb (again, after a test stopped one); sets DISPLAY and XVFB_PID.
+e2e_start_xvfb() {
+  rm -f "$E2E_TMP/display"
   Xvfb -displayfd 3 -screen 0 ${E2E_WIDTH}x${E2E_HEIGHT}x24 -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
   XVFB_PID=$!
-  for _ in $(seq 1 100); do
-    [ -s "$E2E_TMP/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$E2E_TMP/display" ] || e2e_fail "the virtual X server did not start: $(cat "$E2E_TMP/xvfb.log")"
+  e2e_wait_for 15 "the virtual X server to start" e2e_file_has_content "$E2E_TMP/display"
   export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
 }
 
@@ -39,35 +49,241 @@ e2e_teardown() {
   exit $status
 }
 
+# Fails the test. In the test's own shell (not inside a check) it first keeps
+# a screenshot of what the screen showed, for a look at the artifacts.
 e2e_fail() {
   echo "FAIL: $*" >&2
+  if [ "${BASH_SUBSHELL:-0}" = 0 ] && [ -n "${E2E_TMP:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    import -display "$DISPLAY" -window root "$E2E_TMP/at-failure.png" 2>/dev/null || true
+  fi
   exit 1
 }
 
-# Starts the kiosk and waits until its window is mapped; sets KIOSK_PID,
-# KIOSK_WINDOW and KIOSK_STARTED (epoch seconds, fractional) at the mapping.
-e2e_start_kiosk() {
-  "$BIN_DIR/taviro-kiosk" >"$E2E_TMP/kiosk.log" 2>&1 &
-  KIOSK_PID=$!
-  KIOSK_WINDOW=""
-  for _ in $(seq 1 150); do
-    KIOSK_WINDOW=$(xdotool search --onlyvisible --name '^TAVIRO Kiosk$' 2>/dev/null | head -n1 || true)
-    [ -n "$KIOSK_WINDOW" ] && break
-    kill -0 "$KIOSK_PID" 2>/dev/null || e2e_fail "the kiosk ended at start: $(cat "$E2E_TMP/kiosk.log")"
-    sleep 0.1
+# Milliseconds since the epoch, without starting a process.
+e2e_now_ms() {
+  local now=${EPOCHREALTIME/[.,]/}
+  echo $((now / 1000))
+}
+
+# Seconds, possibly fractional ("2.5"), as whole milliseconds.
+e2e_ms() {
+  local whole=${1%%.*} fraction=""
+  [[ $1 == *.* ]] && fraction=${1#*.}
+  fraction="${fraction}000"
+  echo $((10#${whole:-0} * 1000 + 10#${fraction:0:3}))
+}
+
+# Seconds, fractional, from now until the epoch instant MS; 0 once it is past.
+e2e_seconds_until() {
+  local left=$(($1 - $(e2e_now_ms)))
+  [ $left -gt 0 ] || left=0
+  printf '%d.%03d\n' $((left / 1000)) $((left % 1000))
+}
+
+# e2e_poll SECONDS COMMAND [ARG...]
+# Runs COMMAND until it succeeds, at most SECONDS (fractional allowed) from
+# now; what it printed last is left in E2E_SEEN. Returns 0 once it succeeded,
+# 1 at the deadline, and 2 at once when the kiosk that is meant to run
+# (KIOSK_PID set) has ended.
+e2e_poll() {
+  local deadline=$(($(e2e_now_ms) + $(e2e_ms "$1")))
+  shift
+  E2E_SEEN=""
+  while :; do
+    if E2E_SEEN=$("$@" 2>&1); then
+      return 0
+    fi
+    if [ -n "${KIOSK_PID:-}" ] && ! kill -0 "$KIOSK_PID" 2>/dev/null; then
+      # One last look: the kiosk may have ended just after this one, which is
+      # what a check for its end waits for.
+      E2E_SEEN=$("$@" 2>&1) && return 0
+      return 2
+    fi
+    if [ "$(e2e_now_ms)" -ge "$deadline" ]; then
+      return 1
+    fi
+    sleep "$E2E_POLL_SECONDS"
   done
-  [ -n "$KIOSK_WINDOW" ] || e2e_fail "no kiosk window was mapped within 15 s"
-  KIOSK_STARTED=$(date +%s.%N)
 }
 
-# Sleeps until `seconds` after the window was mapped.
-e2e_wait_until() {
-  local left
-  left=$(echo "$KIOSK_STARTED + $1 - $(date +%s.%N)" | bc -l)
-  if [ "$(echo "$left > 0" | bc -l)" = 1 ]; then sleep "$left"; fi
+# e2e_wait_for SECONDS DESCRIPTION COMMAND [ARG...]
+# The test's way to expect something: polls COMMAND as e2e_poll does, and
+# fails saying what it last saw when the deadline passes or the kiosk ends.
+e2e_wait_for() {
+  local seconds=$1 description=$2 status=0
+  shift 2
+  e2e_poll "$seconds" "$@" || status=$?
+  case $status in
+    0) ;;
+    2) e2e_fail "the kiosk ended while waiting for $description (last saw: ${E2E_SEEN:-nothing}); its log: $(cat "$E2E_TMP/kiosk.log")" ;;
+    *) e2e_fail "waited ${seconds} s for $description; last saw: ${E2E_SEEN:-nothing}" ;;
+  esac
 }
 
-# Screenshot of the whole virtual screen into $E2E_TMP/NAME.png; prints the path.
+e2e_file_has_content() {
+  [ -s "$1" ] || { echo "$1 is empty"; return 1; }
+}
+
+# Starts the kiosk (with any arguments given) and waits until its window is
+# mapped; sets KIOSK_PID, KIOSK_WINDOW and KIOSK_STARTED (epoch seconds,
+# fractional) at the mapping. A script's background job inherits SIGINT
+# ignored; the kiosk gets the stop signals' defaults, as under a supervisor.
+e2e_start_kiosk() {
+  env --default-signal=HUP,INT,TERM "$BIN_DIR/taviro-kiosk" "$@" >"$E2E_TMP/kiosk.log" 2>&1 &
+  KIOSK_PID=$!
+  e2e_wait_for 15 "the kiosk window to map" e2e_kiosk_window_id
+  KIOSK_WINDOW=$E2E_SEEN
+  KIOSK_STARTED=$EPOCHREALTIME
+}
+
+e2e_kiosk_window_id() {
+  local id
+  id=$(xdotool search --onlyvisible --name '^TAVIRO Kiosk$' 2>/dev/null | head -n1) || true
+  [ -n "$id" ] || { echo "no visible window named 'TAVIRO Kiosk'"; return 1; }
+  echo "$id"
+}
+
+# Fails unless the kiosk still runs.
+e2e_expect_running() {
+  kill -0 "$KIOSK_PID" 2>/dev/null || e2e_fail "$1: the kiosk ended: $(cat "$E2E_TMP/kiosk.log")"
+}
+
+e2e_kiosk_ended() {
+  ! kill -0 "$KIOSK_PID" 2>/dev/null || { echo "the kiosk (pid $KIOSK_PID) still runs"; return 1; }
+}
+
+# Waits up to SECONDS for the kiosk to end; sets KIOSK_STATUS and clears KIOSK_PID.
+e2e_wait_for_exit() {
+  local seconds=$1 description=$2
+  e2e_wait_for "$seconds" "$description" e2e_kiosk_ended
+  KIOSK_STATUS=0
+  wait "$KIOSK_PID" || KIOSK_STATUS=$?
+  KIOSK_PID=""
+}
+
+# The colours of the screen's region X Y W H now, RRGGBB, one row a line.
+# Cheap enough to poll many times a second (a few ms; keep regions small).
+e2e_screen_pixels() {
+  e2e_probe pixels "$1" "$2" "$3" "$4"
+}
+
+# How many pixels of the screen's region X Y W H lie within TOLERANCE per
+# channel of RRGGBB now.
+e2e_screen_count() {
+  e2e_probe count "$1" "$2" "$3" "$4" "$5" "$6"
+}
+
+e2e_probe() {
+  [ -x "$E2E_PROBE" ] || e2e_fail "$E2E_PROBE is missing: build the e2e-screen-probe target"
+  "$E2E_PROBE" "$@"
+}
+
+# True when two RRGGBB colours differ by at most TOLERANCE in every channel.
+e2e_colour_near() {
+  local a=$1 b=$2 tolerance=$3 i
+  for i in 0 2 4; do
+    local d=$((16#${a:$i:2} - 16#${b:$i:2}))
+    [ ${d#-} -le "$tolerance" ] || return 1
+  done
+}
+
+# Checks for e2e_wait_for, each printing what it saw.
+# The screen pixel X,Y is within TOLERANCE of RRGGBB.
+e2e_screen_pixel_is() {
+  local x=$1 y=$2 expected=$3 tolerance=${4:-8} actual
+  actual=$(e2e_screen_pixels "$x" "$y" 1 1) || return 1
+  echo "pixel $x,$y is #$actual (expected #$expected)"
+  e2e_colour_near "$actual" "$expected" "$tolerance"
+}
+
+# The screen pixel X,Y is no longer within TOLERANCE of RRGGBB.
+e2e_screen_pixel_is_not() {
+  local x=$1 y=$2 colour=$3 tolerance=${4:-8} actual
+  actual=$(e2e_screen_pixels "$x" "$y" 1 1) || return 1
+  echo "pixel $x,$y is #$actual (waiting for it to leave #$colour)"
+  ! e2e_colour_near "$actual" "$colour" "$tolerance"
+}
+
+# At least MIN (or, with a leading "<", fewer than MAX) pixels of the region
+# X Y W H lie within TOLERANCE of RRGGBB.
+e2e_screen_count_is() {
+  local x=$1 y=$2 w=$3 h=$4 colour=$5 tolerance=$6 bound=$7 count
+  count=$(e2e_screen_count "$x" "$y" "$w" "$h" "$colour" "$tolerance") || return 1
+  echo "$count pixels near #$colour in ${w}x${h}+${x}+${y} (wanted $bound)"
+  if [[ $bound == \<* ]]; then
+    [ "$count" -lt "${bound#<}" ]
+  else
+    [ "$count" -ge "$bound" ]
+  fi
+}
+
+# The carousel. Each slide's background shows at three points of one row away
+# from the text: near both edges, where a movement shows first, and inside.
+E2E_SLIDE_Y=1600
+E2E_SLIDE_X=(10 200 1070)
+E2E_SLIDE_BACKGROUNDS=(311b92 1a237e 263238 00695c)
+E2E_SLIDE_NAMES=(brand slogan business contact)
+E2E_SLIDE_PERIOD_MS=5000
+# Movement times are read by polling the screen: on a loaded machine a look
+# can come late by up to about a second, never early. A wrong cadence (a
+# period of 4.7 s or 5.7 s, a timer restarted after each movement) builds up
+# over four measured periods and leaves this band.
+E2E_CADENCE_TOLERANCE_MS=1200
+
+# Check: slide PAGE rests, whole, on the screen.
+e2e_slide_at_rest() {
+  local background=${E2E_SLIDE_BACKGROUNDS[$1]} x
+  for x in "${E2E_SLIDE_X[@]}"; do
+    e2e_screen_pixel_is "$x" $E2E_SLIDE_Y "$background" 10 || return 1
+  done
+}
+
+# Check: slide PAGE has begun to leave (either edge shows something else).
+e2e_slide_moving_away() {
+  local background=${E2E_SLIDE_BACKGROUNDS[$1]} x
+  for x in 10 1070; do
+    e2e_screen_pixel_is_not "$x" $E2E_SLIDE_Y "$background" 10 && return 0
+  done
+  return 1
+}
+
+# Check: some slide rests on the screen; prints its page number last.
+e2e_slide_resting() {
+  local page
+  for page in 0 1 2 3; do
+    if e2e_slide_at_rest "$page" >/dev/null; then
+      echo "$page"
+      return 0
+    fi
+  done
+  echo "no slide at rest: $(e2e_screen_pixels 0 $E2E_SLIDE_Y 1080 1 | tr ' ' '\n' | sort | uniq -c | sort -rn | head -n3 | xargs)"
+  return 1
+}
+
+# Waits until slide PAGE starts to move, then follows MOVEMENTS more
+# movements: each to the next slide in order, each on the 5 s cadence counted
+# from the first one. Fails on a wrong order, a wrong cadence or a stop.
+e2e_expect_paging() {
+  local page=$1 movements=$2 first_ms k due_ms offset
+  e2e_wait_for 10 "the ${E2E_SLIDE_NAMES[$page]} slide to start moving" e2e_slide_moving_away "$page"
+  first_ms=$(e2e_now_ms)
+  for ((k = 1; k <= movements; k++)); do
+    page=$(((page + 1) % 4))
+    due_ms=$((first_ms + k * E2E_SLIDE_PERIOD_MS))
+    e2e_wait_for 5 "the ${E2E_SLIDE_NAMES[$page]} slide at rest" e2e_slide_at_rest "$page"
+    e2e_wait_for "$(e2e_seconds_until $((due_ms + E2E_CADENCE_TOLERANCE_MS)))" \
+      "a movement away from the ${E2E_SLIDE_NAMES[$page]} slide, due $((k * E2E_SLIDE_PERIOD_MS)) ms after the first" \
+      e2e_slide_moving_away "$page"
+    offset=$(($(e2e_now_ms) - due_ms))
+    echo "paging: movement $((k + 1)) began ${offset} ms from its due time"
+    [ ${offset#-} -le $E2E_CADENCE_TOLERANCE_MS ] ||
+      e2e_fail "movement $((k + 1)) began ${offset} ms from its due time, $((k * E2E_SLIDE_PERIOD_MS)) ms after the first"
+  done
+}
+
+# Screenshot of the whole virtual screen into $E2E_TMP/NAME.png; prints the
+# path. Slow (a quarter of a CPU second): for artifacts and for checks on a
+# picture that must stay still, not for polling.
 e2e_screenshot() {
   local path="$E2E_TMP/$1.png"
   import -display "$DISPLAY" -window root "$path"
@@ -91,9 +307,6 @@ e2e_count_colour() {
 e2e_expect_pixel() {
   local image=$1 x=$2 y=$3 expected=$4 tolerance=${5:-8} actual
   actual=$(e2e_pixel "$image" "$x" "$y")
-  for i in 0 2 4; do
-    local a=$((16#${actual:$i:2})) e=$((16#${expected:$i:2}))
-    local d=$((a > e ? a - e : e - a))
-    [ $d -le "$tolerance" ] || e2e_fail "pixel $x,$y of $(basename "$image") is #$actual, expected #$expected"
-  done
+  e2e_colour_near "$actual" "$expected" "$tolerance" ||
+    e2e_fail "pixel $x,$y of $(basename "$image") is #$actual, expected #$expected"
 }
