@@ -5,6 +5,7 @@
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
 #include "app/taviro_kiosk_app.h"
+#include "app/termination_signals.h"
 #include "ui/paint_flush.h"
 #include "ui/platform_services.h"
 #include "ui/qt_scheduler.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk"));
   QApplication::setApplicationDisplayName(app::TaviroKioskApp::kTitle);
   QApplication::setFont(ui::appFont(14));
+  // SIGTERM, SIGINT and SIGHUP stop the event loop with status 128 + signal.
+  const app::TerminationSignals terminationSignals;
 
   ui::QtScheduler scheduler;
   ui::setScheduler(&scheduler);
