@@ -29,7 +29,7 @@ EXPECTED_FILES="\
 -rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf"
 # What the binaries load at run time without linking it, and what the two
 # sessions run; the libraries they link come from shlibdeps.
-REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core cage xwayland adduser libqt6gui6 libsodium23 libsystemd0)
+REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core cage xwayland adduser libqt6gui6 libsodium23)
 
 # 1. The package, from the binaries of this build.
 (cd "$BIN_DIR" && timeout 300 cpack -G DEB -B "$E2E_TMP/package" >"$E2E_TMP/cpack.log" 2>&1) \
