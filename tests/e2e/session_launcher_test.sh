@@ -2,7 +2,8 @@
 # The session launcher around xinit: the kiosk's own exit status comes out of
 # the session, which xinit alone would report as 0 whatever happened. The
 # right exit code gives 0 (no restart); a crash, a kill and a lost display
-# give a non-zero status (a restart). Xvfb stands in for Xorg under xinit.
+# give a non-zero status (a restart); the kiosk gets the service manager's
+# notify and watchdog settings. Xvfb stands in for Xorg under xinit.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/package_lib.sh"
 e2e_setup "$1"
@@ -69,6 +70,27 @@ open_dialog() {
   xdotool mousemove "${BADGE[@]}" click --repeat 2 --delay 80 1
   pkg_wait_for 2 dialog_open
 }
+
+# 0. What the kiosk inherits: the service manager's notify socket and watchdog
+# interval, but not WATCHDOG_PID, which names the launcher and would make the
+# kiosk take the watchdog for someone else's and never ping. A stand-in kiosk
+# records its environment and ends with an unusual status, which the session
+# must pass on as it is.
+display=$(pkg_free_display)
+SESSION_DIR="$E2E_TMP/session-environment"
+mkdir -m 700 "$SESSION_DIR"
+printf '#!/bin/sh\nenv >"%s/kiosk.env"\nexit 3\n' "$SESSION_DIR" >"$E2E_TMP/env-kiosk"
+chmod 755 "$E2E_TMP/env-kiosk"
+TAVIRO_KIOSK="$E2E_TMP/env-kiosk" RUNTIME_DIRECTORY="$SESSION_DIR" NOTIFY_SOCKET=/run/test-notify \
+  WATCHDOG_USEC=3000000 WATCHDOG_PID=$$ \
+  timeout 60 "$LAUNCHER" x11 -- /usr/bin/Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp \
+  >"$SESSION_DIR/session.log" 2>&1 &
+SESSION_PID=$!
+wait_session_end
+[ "$status" = 3 ] || e2e_fail "a kiosk status of 3 ended the session with $status: $(cat "$SESSION_DIR/session.log")"
+grep -qx 'WATCHDOG_USEC=3000000' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk lost WATCHDOG_USEC"
+grep -qx 'NOTIFY_SOCKET=/run/test-notify' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk lost NOTIFY_SOCKET"
+grep -q '^WATCHDOG_PID=' "$SESSION_DIR/kiosk.env" && e2e_fail "the kiosk inherited WATCHDOG_PID"
 
 # 1. The right exit code: the kiosk ends with 0, and so does the session.
 start_session exit-code
