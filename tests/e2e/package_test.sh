@@ -71,7 +71,7 @@ for binary in "$ROOT"/usr/bin/*; do
 done
 
 # 5. lintian: no error.
-timeout 300 lintian --no-tag-display-limit "$deb" >"$E2E_TMP/lintian.log" 2>&1 || true
+timeout 300 lintian --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1 || true
 grep -q '^E: ' "$E2E_TMP/lintian.log" && e2e_fail "lintian reports errors:
 $(grep '^E: ' "$E2E_TMP/lintian.log")"
 
