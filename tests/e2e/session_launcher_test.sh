@@ -107,8 +107,11 @@ wait_session_end
 [ "$status" = 0 ] || e2e_fail "the exit code ended the session with status $status: $(cat "$SESSION_DIR/session.log")"
 
 # 2. A crash or a kill: the session ends with the kiosk's status, 128 + signal.
+# A sanitizer build would catch the SEGV itself, report it and end with status
+# 1; what is tested here is what the session makes of a death by signal.
 for signal in SEGV ABRT KILL; do
-  start_session "$signal"
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_abort=0" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}handle_segv=0:handle_abort=0" start_session "$signal"
   kiosk=$(pkg_descendant_named "$SESSION_PID" taviro-kiosk) || e2e_fail "$signal: no kiosk process in the session"
   kill -s "$signal" "$kiosk"
   wait_session_end
