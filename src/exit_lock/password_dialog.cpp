@@ -5,6 +5,7 @@
 #include "exit_lock/digit_indicator.h"
 #include "exit_lock/exit_code_setting.h"
 #include "exit_lock/keypad_key.h"
+#include "exit_lock/wrong_code_throttle.h"
 #include "ui/theme.h"
 
 #include <QGridLayout>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace exit_lock {
 
@@ -33,10 +36,10 @@ void setTextColour(QWidget* widget, const QColor& colour) {
 }  // namespace
 
 std::unique_ptr<ui::ScreenState> PasswordDialog::createState() const {
-  return std::make_unique<PasswordDialogState>();
+  return std::make_unique<PasswordDialogState>(_throttle);
 }
 
-PasswordDialogState::PasswordDialogState() {
+PasswordDialogState::PasswordDialogState(WrongCodeThrottle* throttle) : _throttle(throttle) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(0);
@@ -121,6 +124,7 @@ void PasswordDialogState::initState() {
 
 void PasswordDialogState::dispose() {
   _countdownTimer.cancel();
+  _waitRefresh.cancel();
   ui::ScreenState::dispose();
 }
 
@@ -149,12 +153,21 @@ void PasswordDialogState::_onBackspace() {
   _build();
 }
 
+bool PasswordDialogState::isWaiting() const {
+  return _throttle && _throttle->isWaiting(ui::scheduler().nowMs());
+}
+
 void PasswordDialogState::_onConfirm() {
   if (_result) return;
+  // A confirm during a wait is not even checked, so guessing on through the
+  // wait neither finds the code nor makes the wait longer.
+  if (isWaiting()) return;
   if (exitCodeMatches(_input)) {
+    if (_throttle) _throttle->recordRight();
     _close(true);
     return;
   }
+  if (_throttle) _throttle->recordWrong(ui::scheduler().nowMs());
   setState([&] { _hasError = true; });
   _build();
 }
@@ -176,7 +189,23 @@ void PasswordDialogState::_close(bool result) {
 void PasswordDialogState::_build() {
   _countdownLabel->setText(QString::number(_secondsLeft) + kSecondsSuffix);
   _indicator->setCount(int(_input.size()));
-  _errorLabel->setVisible(_hasError);
+  const double waitLeftMs = _throttle ? _throttle->waitLeftMs(ui::scheduler().nowMs()) : 0.0;
+  _errorLabel->setText(waitLeftMs > 0 ? kWaitText.arg(WrongCodeThrottle::formatWait(waitLeftMs))
+                                      : kErrorText);
+  _errorLabel->setVisible(waitLeftMs > 0 || _hasError);
+  if (waitLeftMs > 0) _scheduleWaitRefresh(waitLeftMs);
+}
+
+void PasswordDialogState::_scheduleWaitRefresh(double leftMs) {
+  if (_waitRefresh.isActive()) return;
+  // Wakes when the shown whole seconds drop by one (and when the wait ends),
+  // not every frame.
+  const double untilNextSecond = leftMs - (std::ceil(leftMs / 1000.0) - 1.0) * 1000.0;
+  _waitRefresh = ui::scheduler().startDelay(this, int(std::ceil(untilNextSecond)), [this] {
+    if (_result) return;
+    setState([] {});
+    _build();
+  });
 }
 
 void PasswordDialogState::paintEvent(QPaintEvent*) {

@@ -3,7 +3,9 @@
 // The exit code dialog: digits entered on its own keypad under a 10-second
 // countdown that nothing resets; it pops its route with true when the entry
 // matches the exit code on confirm, with false on cancel or when the
-// countdown runs out, and only shows an error line on a wrong code.
+// countdown runs out, and only shows an error line on a wrong code. Given a
+// wrong-code throttle, it checks nothing while the throttle makes the user
+// wait and shows how long in the error line's place.
 
 #include "ui/palette.h"
 #include "ui/scheduler.h"
@@ -20,10 +22,17 @@ class QLabel;
 namespace exit_lock {
 
 class DigitIndicator;
+class WrongCodeThrottle;
 
 class PasswordDialog final : public ui::Screen {
  public:
+  // Without a throttle every confirm is checked. The throttle must outlive
+  // the dialogs, so that closing one does not forget the wrong codes.
+  explicit PasswordDialog(WrongCodeThrottle* throttle = nullptr) : _throttle(throttle) {}
   std::unique_ptr<ui::ScreenState> createState() const override;
+
+ private:
+  WrongCodeThrottle* _throttle;
 };
 
 class PasswordDialogState final : public ui::ScreenState {
@@ -47,6 +56,8 @@ class PasswordDialogState final : public ui::ScreenState {
   static inline const QString kSecondsSuffix = QStringLiteral("초");
   static inline const QString kPrompt = QStringLiteral("프로그램을 종료하려면 비밀번호를 입력하세요.");
   static inline const QString kErrorText = QStringLiteral("비밀번호가 틀렸습니다.");
+  // %1 is the remaining wait, such as "29초" or "14분 30초".
+  static inline const QString kWaitText = QStringLiteral("%1 후에 다시 시도하세요.");
   static inline const QString kConfirmText = QStringLiteral("확인");
   static inline const QString kCancelText = QStringLiteral("취소");
   // Rows of the keypad; "←" is backspace, the empty string a blank cell.
@@ -54,13 +65,15 @@ class PasswordDialogState final : public ui::ScreenState {
       QStringList{"1", "2", "3"}, QStringList{"4", "5", "6"}, QStringList{"7", "8", "9"},
       QStringList{QStringLiteral("←"), "0", ""}};
 
-  PasswordDialogState();
+  explicit PasswordDialogState(WrongCodeThrottle* throttle = nullptr);
 
   void initState() override;
   void dispose() override;
 
   const QString& input() const { return _input; }
   bool hasError() const { return _hasError; }
+  // Whether the throttle holds confirms back now; the error line then says how long.
+  bool isWaiting() const;
   int secondsLeft() const { return _secondsLeft; }
   std::optional<bool> result() const { return _result; }
 
@@ -83,12 +96,15 @@ class PasswordDialogState final : public ui::ScreenState {
   void _close(bool result);
   // Brings the child widgets in line with the fields.
   void _build();
+  void _scheduleWaitRefresh(double leftMs);
 
   QString _input;
   bool _hasError = false;
   int _secondsLeft = kCountdownSeconds;
   ui::TimerHandle _countdownTimer;
   std::optional<bool> _result;
+  WrongCodeThrottle* _throttle;
+  ui::TimerHandle _waitRefresh;
 
   QLabel* _countdownLabel = nullptr;
   DigitIndicator* _indicator = nullptr;

@@ -1,7 +1,7 @@
 #include "slideshow/slide_show_page.h"
 
 #include "exit_lock/dialog_route.h"
-#include "exit_lock/password_dialog.h"
+#include "exit_lock/exit_code_setting.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
 #include "slides/slogan_typing_page.h"
@@ -11,8 +11,8 @@
 #include "ui/curves.h"
 #include "ui/platform_services.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace slideshow {
 
@@ -29,7 +29,7 @@ std::unique_ptr<ui::ScreenState> SlideShowPage::createState() const {
   return std::make_unique<SlideShowPageState>();
 }
 
-SlideShowPageState::SlideShowPageState() {
+SlideShowPageState::SlideShowPageState() : _wrongCodes(exit_lock::wrongCodeLimit()), _dialog(&_wrongCodes) {
   const auto& pages = SlideShowPage::pages();
   _pageController = new ui::PagedView({pages.begin(), pages.end()}, this);
   _pageCount = int(pages.size());
@@ -70,6 +70,7 @@ void SlideShowPageState::_startAutoSlide() {
       _currentPage = (_currentPage + 1) % _pageCount;
       _pageController->animateToPage(_currentPage, kMovementMs, ui::curves::easeInOut);
     });
+    ui::scheduler().startDelay(this, kMovementMs, [this, page = _currentPage] { emit slideOnScreen(page); });
   });
 }
 
@@ -77,8 +78,7 @@ void SlideShowPageState::_stopAndExit() {
   setState([this] { _isDialogOpen = true; });
   _buildTimeDisplay();
   _autoSlideTimer.cancel();
-  static const exit_lock::PasswordDialog dialog;
-  exit_lock::DialogRoute::show(exit_lock::DialogRoute::overlayHost(this), dialog, this,
+  exit_lock::DialogRoute::show(exit_lock::DialogRoute::overlayHost(this), _dialog, this,
                                [this](std::optional<bool> result) {
                                  if (result == true) {
                                    ui::scheduler().startDelay(this, kExitDelayMs, [] {

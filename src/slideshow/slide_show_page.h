@@ -5,6 +5,8 @@
 // label laid over them, the window locked to its kiosk size after the first
 // frame, and the exit flow behind a double tap on the badge.
 
+#include "exit_lock/password_dialog.h"
+#include "exit_lock/wrong_code_throttle.h"
 #include "ui/animation_controller.h"
 #include "ui/paged_view.h"
 #include "ui/scheduler.h"
@@ -47,7 +49,12 @@ class SlideShowPageState final : public ui::ScreenState {
   int currentPage() const { return _currentPage; }
   bool isDialogOpen() const { return _isDialogOpen; }
   BrandLabel* brandLabel() const { return _brandLabel; }
+  const exit_lock::WrongCodeThrottle& wrongCodes() const { return _wrongCodes; }
   TimeDisplayState* timeDisplay() const;
+
+ signals:
+  // A movement has ended with `page` resting on screen.
+  void slideOnScreen(int page);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +76,10 @@ class SlideShowPageState final : public ui::ScreenState {
 
   BrandLabel* _brandLabel = nullptr;
   ui::MountedScreen _timeDisplay;
+  // Held here, for as long as the kiosk runs, so that closing the dialog
+  // and opening it again does not wipe out the count of wrong codes.
+  exit_lock::WrongCodeThrottle _wrongCodes;
+  exit_lock::PasswordDialog _dialog;
 };
 
 }  // namespace slideshow

@@ -55,6 +55,7 @@ class PasswordDialogPictureTest : public QObject {
   void indicatorShowsCirclesNeverDigits_data();
   void indicatorShowsCirclesNeverDigits();
   void errorLineOnlyAfterAWrongConfirm();
+  void waitLineTakesTheErrorLinePlaceInRed();
 };
 
 void PasswordDialogPictureTest::barrierDarkensTheCarousel() {
@@ -158,6 +159,52 @@ void PasswordDialogPictureTest::errorLineOnlyAfterAWrongConfirm() {
   kiosk.advanceTo(2200);
   testing_support::settle();
   QCOMPARE(redBetweenIndicatorAndKeypad(kiosk.grab()), 0);
+}
+
+void PasswordDialogPictureTest::waitLineTakesTheErrorLinePlaceInRed() {
+  exit_lock::setWrongCodeLimit(2);
+  OffscreenKiosk kiosk;
+  exit_lock::setWrongCodeLimit(0);
+  PasswordDialogState* dialog = openAt(kiosk, 1000);
+  const QRgb red = PasswordDialogState::kErrorColor;
+  // The rows between the indicator and the keypad that hold red text.
+  const auto redRows = [&](const QImage& frame) {
+    const QRect indicator = inWindow(dialog->digitIndicator(), kiosk);
+    const int keypadTop = inWindow(dialog->key("1"), kiosk).top();
+    QList<int> rows;
+    for (int y = indicator.bottom() + 1; y < keypadTop; ++y)
+      if (countNear(frame, QRect(indicator.left(), y, indicator.width(), 1), red, 40) > 0) rows << y;
+    return rows;
+  };
+  testing_support::pressKeys(dialog, "1k");
+  kiosk.advanceTo(2000);
+  testing_support::settle();
+  const QList<int> errorRows = redRows(kiosk.grab());
+
+  testing_support::pressKeys(dialog, "k");
+  kiosk.advanceTo(2100);
+  testing_support::settle();
+  const QImage waiting = kiosk.grab();
+  const QList<int> waitRows = redRows(waiting);
+  const QRect indicator = inWindow(dialog->digitIndicator(), kiosk);
+  QString problem;
+  if (!dialog->isWaiting() || dialog->errorLabel()->text() == PasswordDialogState::kErrorText)
+    problem = QStringLiteral("no wait line");
+  else if (errorRows.isEmpty() || waitRows.isEmpty())
+    problem = QStringLiteral("no red line: %1 rows for the error, %2 for the wait")
+                  .arg(errorRows.size())
+                  .arg(waitRows.size());
+  else if (qAbs(waitRows.first() - errorRows.first()) > 1 || qAbs(waitRows.last() - errorRows.last()) > 1)
+    problem = QStringLiteral("wait line in rows %1-%2, error line in %3-%4")
+                  .arg(waitRows.first())
+                  .arg(waitRows.last())
+                  .arg(errorRows.first())
+                  .arg(errorRows.last());
+  else if (countNear(waiting,
+                     QRect(indicator.left(), waitRows.first(), indicator.width(), int(waitRows.size())), red,
+                     40) <= 150)
+    problem = QStringLiteral("too little red for a line of text");
+  if (!problem.isEmpty()) QFAIL(qPrintable(problem + ", see " + saveArtifact(waiting, "wait-line")));
 }
 
 QTEST_MAIN(PasswordDialogPictureTest)
