@@ -2,6 +2,7 @@
 // frame at an instant after start, or a contact sheet of several instants.
 // It draws exactly what the kiosk draws, through the same code.
 
+#include "app/log_prefix.h"
 #include "app/virtual_kiosk.h"
 #include "ui/theme.h"
 
@@ -43,14 +44,17 @@ QImage contactSheet(app::VirtualKiosk& kiosk, const QList<int>& instants, double
 int main(int argc, char** argv) {
   // Offscreen unless told otherwise: the preview never needs a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  app::installLogPrefix("taviro-kiosk-preview");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk-preview"));
+  QApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
   QApplication::setFont(ui::appFont(14));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Renders the kiosk window at instants after start (virtual time) into PNG files."));
-  parser.addHelpOption();
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
   QCommandLineOption at(QStringLiteral("at"), QStringLiteral("Milliseconds after start (default 0)."),
                         QStringLiteral("ms"), QStringLiteral("0"));
   QCommandLineOption sheet(QStringLiteral("sheet"),
@@ -60,7 +64,10 @@ int main(int argc, char** argv) {
                            QStringLiteral("factor"), QStringLiteral("0.25"));
   QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write."), QStringLiteral("file"));
   parser.addOptions({at, sheet, scale, out});
-  parser.process(application);
+  // parse() rather than process(): its own complaints would miss the log prefix.
+  if (!parser.parse(QCoreApplication::arguments())) return fail(parser.errorText());
+  if (parser.isSet(version)) parser.showVersion();
+  if (parser.isSet(help)) parser.showHelp(0);
 
   if (!parser.isSet(out)) return fail(QStringLiteral("--out FILE is required"));
   app::VirtualKiosk kiosk;

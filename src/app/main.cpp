@@ -1,9 +1,13 @@
 // The kiosk's entry point: no arguments, no environment of its own beyond
 // XDG_CONFIG_HOME, which may hold the deployer's settings file.
 
+#include "app/cursor_hider.h"
 #include "app/kiosk_config.h"
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
+#include "app/log_prefix.h"
+#include "app/screen_awake.h"
+#include "app/service_reporter.h"
 #include "app/taviro_kiosk_app.h"
 #include "app/termination_signals.h"
 #include "ui/paint_flush.h"
@@ -16,6 +20,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  app::installLogPrefix("taviro-kiosk");
   QApplication application(argc, argv);
   // A malformed settings file stops the kiosk before any window opens; the
   // contact texts' width check needs the application's fonts, so it comes here.
@@ -40,11 +45,20 @@ int main(int argc, char** argv) {
   ui::QtWindowSizeService windowSize(&window);
   ui::QtProcessExit processExit;
   ui::ScopedPlatformServices services({.windowSize = &windowSize, .processExit = &processExit});
+  app::SystemdServiceNotifier notifier;
+  app::ServiceReporter reporter(scheduler, notifier, window);
+  app::CursorHider cursor(scheduler, config.config->cursor);
+  cursor.start();
+  app::keepScreenAwake();
 
   ui::QtWindowController controller(&window);
   ui::QtDisplayInfo displays;
   static const app::TaviroKioskApp root;
-  app::startKiosk(controller, displays, [&window] { window.installRoot(root); });
+  app::startKiosk(controller, displays, [&window, &reporter] {
+    window.installRoot(root);
+    reporter.followSlidesIn(window);
+    reporter.start();
+  });
 
   const int status = QApplication::exec();
   return status;

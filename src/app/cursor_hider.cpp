@@ -1,0 +1,84 @@
+#include "app/cursor_hider.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QTabletEvent>
+#include <QWindow>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// Every pointer event reaches a QWindow first and is then handed on to the
+// widget under the pointer; counting only the window's copy sees each move
+// once. Qt keeps moves that no widget tracks away from widgets, but still
+// passes them through application event filters, so nothing is missed.
+bool isPointerMove(QObject* watched, QEvent* event) {
+  if (!event->spontaneous() || !qobject_cast<QWindow*>(watched)) return false;
+  if (event->type() == QEvent::TabletMove) return true;
+  if (event->type() != QEvent::MouseMove) return false;
+  // Qt turns a touch that nobody handles into mouse events of its own making.
+  return static_cast<QMouseEvent*>(event)->source() == Qt::MouseEventNotSynthesized;
+}
+
+}  // namespace
+
+CursorHider::CursorHider(ui::Scheduler& scheduler, CursorMode mode, QObject* parent)
+    : QObject(parent), _scheduler(scheduler), _mode(mode) {}
+
+CursorHider::~CursorHider() { setHidden(false); }
+
+void CursorHider::start() {
+  switch (_mode) {
+    case CursorMode::Shown:
+      return;
+    case CursorMode::Hidden:
+      setHidden(true);
+      return;
+    case CursorMode::Auto:
+      qApp->installEventFilter(this);
+      _lastMoveMs = _scheduler.nowMs();
+      armIdleTimer(kIdleMs);
+      return;
+  }
+}
+
+bool CursorHider::eventFilter(QObject* watched, QEvent* event) {
+  if (isPointerMove(watched, event)) pointerMoved();
+  return false;
+}
+
+void CursorHider::pointerMoved() {
+  _lastMoveMs = _scheduler.nowMs();
+  setHidden(false);
+  // One timer that re-arms itself for the rest of the idle time, rather than
+  // a new registration for every one of a hundred moves a second.
+  if (!_idleTimer.isActive()) armIdleTimer(kIdleMs);
+}
+
+void CursorHider::armIdleTimer(double delayMs) {
+  _idleTimer = _scheduler.startDelay(this, int(std::ceil(delayMs)), [this] { onIdleTimer(); });
+}
+
+void CursorHider::onIdleTimer() {
+  const double rested = _scheduler.nowMs() - _lastMoveMs;
+  if (rested >= kIdleMs)
+    setHidden(true);
+  else
+    armIdleTimer(kIdleMs - rested);
+}
+
+// The application override cursor covers every widget of the kiosk, the exit
+// dialog's included, whatever cursor a widget sets for itself.
+void CursorHider::setHidden(bool hidden) {
+  if (hidden == _hidden) return;
+  _hidden = hidden;
+  if (hidden)
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  else
+    QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace app

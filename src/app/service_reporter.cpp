@@ -1,0 +1,74 @@
+#include "app/service_reporter.h"
+
+#include "slideshow/slide_show_page.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <climits>
+
+namespace app {
+
+namespace {
+const QByteArray kReady = QByteArrayLiteral("READY=1");
+const QByteArray kAlive = QByteArrayLiteral("WATCHDOG=1");
+}  // namespace
+
+ServiceReporter::ServiceReporter(ui::Scheduler& scheduler, ServiceNotifier& notifier,
+                                 std::function<bool()> windowOnScreen, QObject* parent)
+    : QObject(parent),
+      _scheduler(scheduler),
+      _notifier(notifier),
+      _windowOnScreen(std::move(windowOnScreen)) {}
+
+ServiceReporter::ServiceReporter(ui::Scheduler& scheduler, ServiceNotifier& notifier, const QWidget& window,
+                                 QObject* parent)
+    : ServiceReporter(
+          scheduler, notifier,
+          [&window] { return window.windowHandle() && window.windowHandle()->isExposed(); }, parent) {}
+
+QByteArray ServiceReporter::slideStatus(int page, int pageCount) {
+  return QStringLiteral("Showing slide %1 of %2").arg(page + 1).arg(pageCount).toUtf8();
+}
+
+int ServiceReporter::watchdogPeriodMs(std::chrono::microseconds interval) {
+  return int(std::clamp<qint64>(interval.count() / 2000, 1, INT_MAX));
+}
+
+void ServiceReporter::start() {
+  if (!_notifier.isListening()) return;
+  const auto interval = _notifier.watchdogInterval();
+  if (interval.count() > 0)
+    _scheduler.startPeriodic(this, watchdogPeriodMs(interval), [this] { _notifier.notify(kAlive); });
+  awaitFirstFrameOnScreen();
+}
+
+// Frames may be painted before the window is mapped; only one painted while
+// the window system shows it counts as the first frame on screen.
+void ServiceReporter::awaitFirstFrameOnScreen() {
+  _scheduler.addPostFrameCallback(this, [this] {
+    if (_windowOnScreen())
+      _notifier.notify(kReady);
+    else
+      awaitFirstFrameOnScreen();
+  });
+}
+
+void ServiceReporter::followSlidesIn(const QWidget& root) {
+  auto* carousel = root.findChild<slideshow::SlideShowPageState*>();
+  if (!carousel) return;
+  const int pageCount = carousel->pagedView()->pageCount();
+  connect(carousel, &slideshow::SlideShowPageState::slideOnScreen, this,
+          [this, pageCount](int page) { showSlide(page, pageCount); });
+  showSlide(carousel->currentPage(), pageCount);
+}
+
+void ServiceReporter::showSlide(int page, int pageCount) {
+  const QByteArray status = slideStatus(page, pageCount);
+  if (status == _status) return;
+  _status = status;
+  if (_notifier.isListening()) _notifier.notify("STATUS=" + status);
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+
+// Tells the service manager what a supervisor needs to know: READY=1 once the
+// first frame is on screen, WATCHDOG=1 from the UI event loop at half the
+// watchdog interval (a frozen loop stops the pings), and STATUS= naming the
+// slide on screen. Where nobody listens it sends nothing and schedules nothing.
+
+#include "app/service_notifier.h"
+#include "ui/scheduler.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace app {
+
+class ServiceReporter final : public QObject {
+  Q_OBJECT
+ public:
+  // `windowOnScreen` tells whether the window system shows the kiosk window,
+  // so that the first frame painted after that is the first one on screen.
+  ServiceReporter(ui::Scheduler& scheduler, ServiceNotifier& notifier, std::function<bool()> windowOnScreen,
+                  QObject* parent = nullptr);
+  // The same, for a top-level widget.
+  ServiceReporter(ui::Scheduler& scheduler, ServiceNotifier& notifier, const QWidget& window,
+                  QObject* parent = nullptr);
+
+  void start();
+  // Reports the carousel's page on screen now and after every movement.
+  void followSlidesIn(const QWidget& root);
+  void showSlide(int page, int pageCount);
+
+  static QByteArray slideStatus(int page, int pageCount);
+  // Half the interval, so that one late ping still arrives in time.
+  static int watchdogPeriodMs(std::chrono::microseconds interval);
+
+ private:
+  void awaitFirstFrameOnScreen();
+
+  ui::Scheduler& _scheduler;
+  ServiceNotifier& _notifier;
+  std::function<bool()> _windowOnScreen;
+  QByteArray _status;
+};
+
+}  // namespace app
