@@ -49,12 +49,16 @@ std::string readHidden(const char* prompt) {
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("taviro-kiosk-set-exit-code"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Sets the exit code of the kiosk (1 to 8 digits). Only a password hash of it is stored.\n"
-      "On a terminal the code is asked for twice and not shown; from a pipe one line is read."));
+      "On a terminal the code is asked for twice and not shown; from a pipe one line is read.\n"
+      "Every other line of the file is kept; the file is replaced in one step, keeps its mode,\n"
+      "and a new one is readable by its owner only."));
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption fileOption(
       QStringLiteral("file"),
       QStringLiteral("Settings file to write (default %1).").arg(app::kSystemConfigPath),
@@ -91,5 +95,10 @@ int main(int argc, char** argv) {
     return kFailure;
   }
   std::fprintf(stderr, "The exit code hash was written to %s.\n", qPrintable(path));
+  // The kiosk says the same at every start; here the deployer can act at once.
+  const app::KioskConfigLoad written = app::loadKioskConfig(path);
+  if (written.config) {
+    for (const QString& warning : app::kioskConfigWarnings(path, *written.config)) printError(warning);
+  }
   return 0;
 }

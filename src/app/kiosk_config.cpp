@@ -1,29 +1,183 @@
 #include "app/kiosk_config.h"
 
+#include "app/ini_document.h"
 #include "exit_lock/exit_code_setting.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <variant>
 
 namespace app {
 
 namespace {
 
-// An unquoted value with commas (as an argon2 hash has) reads back as a list.
-QString readText(const QSettings& settings, const QString& key, const QString& separator) {
-  const QVariant value = settings.value(key);
-  if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(separator);
-  return value.toString();
+const QString kExitSection = QStringLiteral("exit");
+const QString kCodeHashKey = QStringLiteral("codeHash");
+const QString kWrongCodeLimitKey = QStringLiteral("wrongCodeLimit");
+const QString kContactSection = QStringLiteral("contact");
+const QString kPhoneKey = QStringLiteral("phone");
+const QString kWebKey = QStringLiteral("web");
+const QString kDisplaySection = QStringLiteral("display");
+const QString kCursorKey = QStringLiteral("cursor");
+constexpr mode_t kNewFileMode = 0600;
+constexpr mode_t kModeBits = 07777;
+
+struct SectionKeys {
+  QString section;
+  QStringList keys;
+};
+
+const QList<SectionKeys>& schema() {
+  static const QList<SectionKeys> sections{{kExitSection, {kCodeHashKey, kWrongCodeLimitKey}},
+                                           {kContactSection, {kPhoneKey, kWebKey}},
+                                           {kDisplaySection, {kCursorKey}}};
+  return sections;
 }
 
-QString keyName(const QString& key) {
-  const qsizetype slash = key.indexOf('/');
-  return QStringLiteral("[%1] %2").arg(key.left(slash), key.mid(slash + 1));
+const SectionKeys* sectionKeys(const QString& section) {
+  for (const SectionKeys& known : schema()) {
+    if (known.section == section) return &known;
+  }
+  return nullptr;
 }
 
-KioskConfigLoad failure(const QString& path, const QString& problem) {
-  return {std::nullopt, QStringLiteral("%1: %2").arg(path, problem)};
+QString unknownSection(const QString& section) {
+  QStringList names;
+  for (const SectionKeys& known : schema()) names << u'[' + known.section + u']';
+  return QStringLiteral("unknown section [%1]; the known sections are %2").arg(section, names.join(", "));
+}
+
+KioskConfig defaults() { return {QByteArray(exit_lock::kDefaultExitCodeHash), slides::ContactTexts{}}; }
+
+// Whether a [exit] codeHash value must be a hash libsodium accepts; the
+// writer reads an old file without that check, since fixing it is its job.
+enum class HashCheck { Check, Skip };
+
+QString wrongCodeLimitProblem(const QString& value, int* limit) {
+  const QString rule = QStringLiteral("[exit] %1 must be a whole number from 0 (no limit) to %2")
+                           .arg(kWrongCodeLimitKey)
+                           .arg(kMaxWrongCodeLimit);
+  bool digits = !value.isEmpty() && value.size() <= 9;
+  for (const QChar c : value) digits = digits && c >= u'0' && c <= u'9';
+  if (!digits) return rule + QStringLiteral(", not \"%1\"").arg(value.left(20));
+  *limit = value.toInt();
+  if (*limit > kMaxWrongCodeLimit)
+    return rule + QStringLiteral(
+                      ", not %1: that many wrong codes in a row is no mistyping, and %1 would "
+                      "protect nothing (0 means no limit)")
+                      .arg(*limit);
+  return {};
+}
+
+QString valueProblem(const IniItem& item, KioskConfig& config, HashCheck hashCheck) {
+  if (item.key == kCodeHashKey) {
+    const QByteArray hash = item.value.toUtf8();
+    if (hashCheck == HashCheck::Check && !exit_lock::isValidExitCodeHash(hash))
+      return QStringLiteral("[exit] codeHash is not a password hash written by taviro-kiosk-set-exit-code");
+    config.exitCodeHash = hash;
+  } else if (item.key == kWrongCodeLimitKey) {
+    return wrongCodeLimitProblem(item.value, &config.wrongCodeLimit);
+  } else if (item.key == kPhoneKey || item.key == kWebKey) {
+    // Each text is checked beside the other's default, so the problem is this line's.
+    slides::ContactTexts texts;
+    (item.key == kPhoneKey ? texts.phone : texts.web) = item.value;
+    if (const QString problem = slides::contactTextsProblem(texts); !problem.isEmpty())
+      return QStringLiteral("[contact] ") + problem;
+    (item.key == kPhoneKey ? config.contact.phone : config.contact.web) = item.value;
+  } else if (item.key == kCursorKey) {
+    static const QList<std::pair<QString, CursorMode>> modes{{QStringLiteral("auto"), CursorMode::Auto},
+                                                             {QStringLiteral("hidden"), CursorMode::Hidden},
+                                                             {QStringLiteral("shown"), CursorMode::Shown}};
+    for (const auto& [name, mode] : modes) {
+      if (item.value == name) {
+        config.cursor = mode;
+        return {};
+      }
+    }
+    return QStringLiteral("[display] cursor must be auto, hidden or shown, not \"%1\"")
+        .arg(item.value.left(20));
+  }
+  return {};
+}
+
+// The first problem of the document, in line order: its own (syntax,
+// encoding, repeats) come after every item it read.
+std::optional<IniProblem> readDocument(const IniDocument& document, KioskConfig& config,
+                                       HashCheck hashCheck) {
+  for (const IniItem& item : document.items()) {
+    const SectionKeys* known = sectionKeys(item.section);
+    if (!known) return IniProblem{item.line, unknownSection(item.section)};
+    if (item.isHeader()) continue;
+    if (!known->keys.contains(item.key))
+      return IniProblem{item.line, QStringLiteral("unknown key \"%1\" in [%2]; [%2] knows %3")
+                                       .arg(item.key.left(40), item.section, known->keys.join(", "))};
+    if (const QString problem = valueProblem(item, config, hashCheck); !problem.isEmpty())
+      return IniProblem{item.line, problem};
+  }
+  return document.problem();
+}
+
+QString located(const QString& path, const IniProblem& problem) {
+  if (problem.line == 0) return QStringLiteral("%1: %2").arg(path, problem.text);
+  return QStringLiteral("%1:%2: %3").arg(path).arg(problem.line).arg(problem.text);
+}
+
+// The file's bytes, nothing for a missing file, or why it cannot be read.
+using FileRead = std::variant<std::nullopt_t, QByteArray, IniProblem>;
+
+FileRead readSettingsFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    if (info.isSymLink())
+      return IniProblem{
+          0, QStringLiteral("a symbolic link to %1, which does not exist").arg(info.symLinkTarget())};
+    return std::nullopt;
+  }
+  if (info.isDir()) return IniProblem{0, QStringLiteral("a folder, not a settings file")};
+  if (!info.isFile()) return IniProblem{0, QStringLiteral("not a regular file")};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return IniProblem{0, QStringLiteral("the file cannot be read (%1)").arg(file.errorString())};
+  const QByteArray bytes = file.read(kMaxConfigFileBytes + 1);
+  if (file.error() != QFileDevice::NoError)
+    return IniProblem{0, QStringLiteral("the file cannot be read (%1)").arg(file.errorString())};
+  if (bytes.size() > kMaxConfigFileBytes)
+    return IniProblem{
+        0, QStringLiteral("larger than %1 KiB, which no settings file is").arg(kMaxConfigFileBytes / 1024)};
+  return bytes;
+}
+
+// Writes through QSaveFile: a temporary file in the same folder, renamed over
+// the old one only once it is complete, so a crash or a full disk never
+// leaves half a file.
+QString saveAtomically(const QString& path, const QByteArray& bytes) {
+  struct stat old {};
+  const bool exists = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder))
+    return QStringLiteral("%1: cannot create the folder %2; nothing was written").arg(path, folder);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return QStringLiteral("%1: cannot be written (%2); nothing was changed").arg(path, file.errorString());
+  // The mode is set before the hash is written, so the secret never sits in
+  // a file with wider access than the final one.
+  const int fd = file.handle();
+  bool kept = ::fchmod(fd, exists ? old.st_mode & kModeBits : kNewFileMode) == 0;
+  if (exists && ::geteuid() == 0) kept = kept && ::fchown(fd, old.st_uid, old.st_gid) == 0;
+  if (!kept) {
+    file.cancelWriting();
+    return QStringLiteral("%1: cannot give the new file the old one's mode or owner; nothing was changed")
+        .arg(path);
+  }
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    return QStringLiteral("%1: cannot be written (%2); nothing was changed").arg(path, file.errorString());
+  return {};
 }
 
 }  // namespace
@@ -40,49 +194,46 @@ QString kioskConfigPath() {
 }
 
 KioskConfigLoad loadKioskConfig(const QString& path) {
-  KioskConfig config{QByteArray(exit_lock::kDefaultExitCodeHash), slides::ContactTexts{}};
-  const QFileInfo file(path);
-  if (!file.exists()) return {config, {}};
-  if (!file.isFile() || !file.isReadable()) return failure(path, QStringLiteral("the file cannot be read"));
-
-  const QSettings settings(path, QSettings::IniFormat);
-  if (settings.status() == QSettings::AccessError)
-    return failure(path, QStringLiteral("the file cannot be read"));
-  if (settings.status() == QSettings::FormatError)
-    return failure(path, QStringLiteral("the file is not a valid INI file"));
-
-  if (settings.contains(kExitCodeHashKey)) {
-    const QByteArray hash = readText(settings, kExitCodeHashKey, QStringLiteral(",")).trimmed().toLatin1();
-    if (!exit_lock::isValidExitCodeHash(hash))
-      return failure(path, QStringLiteral("%1 is not a password hash written by taviro-kiosk-set-exit-code")
-                               .arg(keyName(kExitCodeHashKey)));
-    config.exitCodeHash = hash;
-  }
-  if (settings.contains(kPhoneKey))
-    config.contact.phone = readText(settings, kPhoneKey, QStringLiteral(", "));
-  if (settings.contains(kWebKey)) config.contact.web = readText(settings, kWebKey, QStringLiteral(", "));
-  // The problem sentence names the key itself.
-  if (const QString problem = slides::contactTextsProblem(config.contact); !problem.isEmpty())
-    return failure(path, QStringLiteral("[contact] %1").arg(problem));
+  const FileRead read = readSettingsFile(path);
+  if (const auto* problem = std::get_if<IniProblem>(&read)) return {std::nullopt, located(path, *problem)};
+  KioskConfig config = defaults();
+  const auto* bytes = std::get_if<QByteArray>(&read);
+  if (!bytes) return {config, {}};
+  if (const auto problem = readDocument(IniDocument::parse(*bytes), config, HashCheck::Check))
+    return {std::nullopt, located(path, *problem)};
   return {config, {}};
+}
+
+QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config) {
+  if (config.exitCodeHash == exit_lock::kDefaultExitCodeHash)
+    return {QStringLiteral("the built-in exit code is in use; set your own with "
+                           "taviro-kiosk-set-exit-code --file %1")
+                .arg(path)};
+  if (QFileInfo(path).permissions() & QFileDevice::ReadOther)
+    return {QStringLiteral("%1 holds the exit code hash and every user can read it; the hash of a short "
+                           "code is cheap to crack offline: chmod o-r %1")
+                .arg(path)};
+  return {};
 }
 
 QString writeExitCodeHash(const QString& path, const QByteArray& hash) {
   if (!exit_lock::isValidExitCodeHash(hash)) return QStringLiteral("refusing to write an invalid hash");
-  {
-    QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-      return QStringLiteral("%1: the file cannot be read as an INI file").arg(path);
-    settings.setValue(kExitCodeHashKey, QString::fromLatin1(hash));
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-      return QStringLiteral("%1: the file cannot be written").arg(path);
-  }
-  // Read it back as the kiosk will, so a deployer never leaves a hash the kiosk refuses.
-  const QSettings check(path, QSettings::IniFormat);
-  if (readText(check, kExitCodeHashKey, QStringLiteral(",")).toLatin1() != hash)
-    return QStringLiteral("%1: the hash did not read back intact").arg(path);
-  return {};
+  const FileRead read = readSettingsFile(path);
+  if (const auto* problem = std::get_if<IniProblem>(&read))
+    return located(path, *problem) + QStringLiteral("; nothing was changed");
+  const auto* bytes = std::get_if<QByteArray>(&read);
+  const IniDocument document = IniDocument::parse(bytes ? *bytes : QByteArray());
+  KioskConfig old = defaults();
+  if (const auto problem = readDocument(document, old, HashCheck::Skip))
+    return located(path, *problem) + QStringLiteral("; fix that first, nothing was changed");
+
+  const QByteArray updated = document.withValue(kExitSection, kCodeHashKey, QString::fromLatin1(hash));
+  // Read the result as the kiosk will, so a deployer never leaves a file it refuses.
+  KioskConfig check = defaults();
+  if (const auto problem = readDocument(IniDocument::parse(updated), check, HashCheck::Check);
+      problem || check.exitCodeHash != hash)
+    return QStringLiteral("%1: the updated file would not read back intact; nothing was changed").arg(path);
+  return saveAtomically(path, updated);
 }
 
 void applyKioskConfig(const KioskConfig& config) {

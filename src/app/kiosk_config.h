@@ -1,14 +1,16 @@
 #pragma once
 
-// The deployer's settings file: an INI file with [exit] codeHash (a libsodium
-// password hash of the exit code) and [contact] phone and web. A missing file
-// or key means the default; anything malformed is refused with one message
-// that names the file, the key and the problem.
+// The deployer's settings file, read strictly: [exit] codeHash (a libsodium
+// password hash of the exit code) and wrongCodeLimit, [contact] phone and
+// web, [display] cursor. A missing file or key means the default; anything
+// else that is not exactly right stops the load with one line that names the
+// file, the line and the problem.
 
 #include "slides/contact_texts.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,14 +29,17 @@ struct KioskConfig {
 
 struct KioskConfigLoad {
   std::optional<KioskConfig> config;
-  QString error;  // set exactly when config is not
+  QString error;  // "<path>:<line>: <problem>" or "<path>: <problem>", set exactly when config is not
 };
 
 inline const QString kSystemConfigPath = QStringLiteral("/etc/taviro-kiosk/kiosk.conf");
 inline const QString kUserConfigRelativePath = QStringLiteral("taviro-kiosk/kiosk.conf");
-inline const QString kExitCodeHashKey = QStringLiteral("exit/codeHash");
-inline const QString kPhoneKey = QStringLiteral("contact/phone");
-inline const QString kWebKey = QStringLiteral("contact/web");
+// Above this many consecutive wrong codes nobody is mistyping any more, and a
+// four-digit code would have lost a tenth of its 10 000 values before the
+// first wait: a larger number is a slip of the keyboard (or meant 0, no limit).
+inline constexpr int kMaxWrongCodeLimit = 1000;
+// A settings file is a few lines; anything larger is not one.
+inline constexpr qint64 kMaxConfigFileBytes = 64 * 1024;
 
 // The user's file under `xdgConfigHome` (or `home`/.config when that is
 // empty) if it exists, otherwise the system file.
@@ -44,9 +49,15 @@ QString kioskConfigPath();
 
 KioskConfigLoad loadKioskConfig(const QString& path);
 
-// Stores `hash` as the exit code hash in the file at `path`, keeping its
-// other keys; the file is replaced atomically. Returns an error message, or
-// an empty string on success.
+// What a deployer should hear at start-up about a loaded configuration: the
+// built-in exit code still in use, or a hash file that every user can read.
+QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config);
+
+// Stores `hash` as [exit] codeHash in the file at `path`, keeping every other
+// line as it is, through a temporary file renamed over the old one. An
+// existing file keeps its mode (and, for root, its owner and group); a new
+// one is readable by its owner only. Returns an error message, or an empty
+// string on success.
 QString writeExitCodeHash(const QString& path, const QByteArray& hash);
 
 // Installs a loaded configuration as the kiosk's settings.
