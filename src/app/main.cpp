@@ -1,7 +1,9 @@
-// The kiosk's entry point: no arguments, no environment of its own beyond
+// The kiosk's entry point: without arguments it runs the kiosk (see
+// kiosk_command_line.h for the rest); no environment of its own beyond
 // XDG_CONFIG_HOME, which may hold the deployer's settings file.
 
 #include "app/cursor_hider.h"
+#include "app/kiosk_command_line.h"
 #include "app/kiosk_config.h"
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
@@ -21,15 +23,17 @@
 
 int main(int argc, char** argv) {
   app::installLogPrefix("taviro-kiosk");
+  // Parsed before QApplication exists: --help, --version and --check-config need no display.
+  const app::KioskCommand command = app::parseKioskCommandLine(app::commandLineArguments(argc, argv));
+  if (command.action == app::KioskCommand::Action::Exit) return app::finishCommand(command);
+  if (command.action == app::KioskCommand::Action::CheckConfig)
+    return app::runConfigCheck(command.configPath, argc, argv);
   QApplication application(argc, argv);
   // A malformed settings file stops the kiosk before any window opens; the
   // contact texts' width check needs the application's fonts, so it comes here.
-  const app::KioskConfigLoad config = app::loadKioskConfig(app::kioskConfigPath());
-  if (!config.config) {
-    std::fprintf(stderr, "taviro-kiosk: %s\n", qPrintable(config.error));
-    return 2;
-  }
-  app::applyKioskConfig(*config.config);
+  const std::optional<app::KioskConfig> config = app::loadReportingProblems(app::kioskConfigPath());
+  if (!config) return app::kConfigErrorStatus;
+  app::applyKioskConfig(*config);
 
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk"));
   QApplication::setApplicationDisplayName(app::TaviroKioskApp::kTitle);
@@ -47,7 +51,7 @@ int main(int argc, char** argv) {
   ui::ScopedPlatformServices services({.windowSize = &windowSize, .processExit = &processExit});
   app::SystemdServiceNotifier notifier;
   app::ServiceReporter reporter(scheduler, notifier, window);
-  app::CursorHider cursor(scheduler, config.config->cursor);
+  app::CursorHider cursor(scheduler, config->cursor);
   cursor.start();
   app::keepScreenAwake();
 

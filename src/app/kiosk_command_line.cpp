@@ -1,0 +1,105 @@
+#include "app/kiosk_command_line.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+const QString kProgram = QStringLiteral("taviro-kiosk");
+
+void printLine(std::FILE* stream, const QString& text) {
+  std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+KioskCommand exitWith(int status, const QString& output, const QString& error = {}) {
+  return {KioskCommand::Action::Exit, {}, output, error, status};
+}
+
+KioskCommand usageError(const QString& problem) {
+  return exitWith(kUsageErrorStatus, {}, QStringLiteral("%1: %2\nTry '%1 --help'.").arg(kProgram, problem));
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void keepOnlyCritical(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if ((type == QtCriticalMsg || type == QtFatalMsg) && previousHandler)
+    previousHandler(type, context, message);
+  if ((type == QtCriticalMsg || type == QtFatalMsg) && !previousHandler) printLine(stderr, message);
+}
+
+}  // namespace
+
+KioskCommand parseKioskCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("The TAVIRO advertising kiosk. Without options it shows the slideshow in one "
+                     "full-screen window. Settings: %1, or %2 under $XDG_CONFIG_HOME (~/.config) "
+                     "when that file exists.")
+          .arg(kSystemConfigPath, kUserConfigRelativePath));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this help and exit."));
+  const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
+  const QCommandLineOption check(
+      QStringLiteral("check-config"),
+      QStringLiteral("Check a settings file (FILE, or the one start-up would read) as start-up does, "
+                     "without a display; print ok and exit 0, or print the problem and exit %1.")
+          .arg(kConfigErrorStatus));
+  parser.addOptions({help, version, check});
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("With --check-config: the file to check."),
+                               QStringLiteral("[--check-config [FILE]]"));
+
+  if (!parser.parse(arguments)) return usageError(parser.errorText());
+  if (parser.isSet(help))
+    return exitWith(0, parser.helpText().replace(QStringLiteral("<executable_name>"), kProgram).trimmed());
+  if (parser.isSet(version))
+    return exitWith(0, QStringLiteral("%1 %2").arg(kProgram, QStringLiteral(KIOSK_VERSION)));
+  const QStringList files = parser.positionalArguments();
+  if (!parser.isSet(check)) {
+    if (!files.isEmpty()) return usageError(QStringLiteral("unexpected argument '%1'").arg(files.first()));
+    return {};
+  }
+  if (files.size() > 1) return usageError(QStringLiteral("--check-config takes one FILE at most"));
+  return {KioskCommand::Action::CheckConfig, files.isEmpty() ? kioskConfigPath() : files.first(), {}, {}, 0};
+}
+
+QStringList commandLineArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+int finishCommand(const KioskCommand& command) {
+  if (!command.output.isEmpty()) printLine(stdout, command.output);
+  if (!command.error.isEmpty()) printLine(stderr, command.error);
+  return command.status;
+}
+
+std::optional<KioskConfig> loadReportingProblems(const QString& path) {
+  const KioskConfigLoad load = loadKioskConfig(path);
+  if (!load.config) {
+    printLine(stderr, QStringLiteral("%1: %2").arg(kProgram, load.error));
+    return std::nullopt;
+  }
+  for (const QString& warning : kioskConfigWarnings(path, *load.config))
+    printLine(stderr, QStringLiteral("%1: %2").arg(kProgram, warning));
+  return load.config;
+}
+
+int runConfigCheck(const QString& path, int argc, char** argv) {
+  // The check's output is ok or the one line. What the platform says about
+  // the session (such as XDG_RUNTIME_DIR unset over ssh) is not about the file.
+  previousHandler = qInstallMessageHandler(keepOnlyCritical);
+  // The offscreen platform has the fonts but needs no display server.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QGuiApplication application(argc, argv);
+  if (!loadReportingProblems(path)) return kConfigErrorStatus;
+  printLine(stdout, QStringLiteral("ok"));
+  return 0;
+}
+
+}  // namespace app

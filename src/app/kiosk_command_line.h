@@ -1,0 +1,47 @@
+#pragma once
+
+// The kiosk's command line. No argument runs the kiosk; --check-config [FILE]
+// checks a settings file exactly as start-up does and ends; --help and
+// --version print and end; anything else is a usage error. It is parsed
+// before any application object exists, so only running the kiosk needs a
+// display.
+
+#include "app/kiosk_config.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace app {
+
+// A settings file the kiosk refuses, and a command line it cannot follow.
+inline constexpr int kConfigErrorStatus = 2;
+inline constexpr int kUsageErrorStatus = 2;
+
+struct KioskCommand {
+  enum class Action { Run, CheckConfig, Exit };
+  Action action = Action::Run;
+  QString configPath;  // CheckConfig: the file to check
+  QString output;      // Exit: for standard output
+  QString error;       // Exit: for standard error
+  int status = 0;      // Exit
+};
+
+// `arguments` as the process got them, the program first.
+KioskCommand parseKioskCommandLine(const QStringList& arguments);
+QStringList commandLineArguments(int argc, char** argv);
+// Prints what a command that ends at once has to say; returns its status.
+int finishCommand(const KioskCommand& command);
+
+// Loads the settings at `path` as start-up does: a problem goes to standard
+// error as one line and gives nothing; the warnings of a good file go to
+// standard error too. Needs a QGuiApplication (the contact texts are
+// measured in the slide's font).
+std::optional<KioskConfig> loadReportingProblems(const QString& path);
+
+// --check-config: loads `path` on Qt's offscreen platform, so it runs over
+// ssh without a display, and prints ok. Returns the exit status.
+int runConfigCheck(const QString& path, int argc, char** argv);
+
+}  // namespace app
