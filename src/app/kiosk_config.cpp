@@ -163,8 +163,10 @@ QString saveAtomically(const QString& path, const QByteArray& bytes) {
   if (!QDir().mkpath(folder))
     return QStringLiteral("%1: cannot create the folder %2; nothing was written").arg(path, folder);
   QSaveFile file(path);
+  // QSaveFile opens a new file beside the old one, so the folder must take one.
   if (!file.open(QIODevice::WriteOnly))
-    return QStringLiteral("%1: cannot be written (%2); nothing was changed").arg(path, file.errorString());
+    return QStringLiteral("%1: cannot create a file in %2 (%3); nothing was changed")
+        .arg(path, folder, file.errorString());
   // The mode is set before the hash is written, so the secret never sits in
   // a file with wider access than the final one.
   const int fd = file.handle();

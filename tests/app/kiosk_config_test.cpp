@@ -411,7 +411,7 @@ void KioskConfigTest::writerRefuses_data() {
       << "folder" << QByteArray() << "a folder, not a settings file";
   QTest::newRow("a file where a folder goes") << "under a file" << QByteArray() << "cannot create the folder";
   // Even root cannot create a file in /proc or read /proc/self/mem.
-  QTest::newRow("a folder nobody can write") << "proc" << QByteArray() << "cannot be written";
+  QTest::newRow("a folder nobody can write") << "proc" << QByteArray() << "cannot create a file in /proc";
   QTest::newRow("a file nobody can read") << "unreadable" << QByteArray() << "the file cannot be read";
 }
 
