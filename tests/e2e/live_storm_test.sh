@@ -13,7 +13,7 @@ SEED=${E2E_STORM_SEED:-$(($(date +%s%N) % 1000000))}
 # (one in 10^8 per confirm).
 EXIT_CODE=47105836
 # Actions per xdotool process.
-BURST=16
+BURST=8
 BADGE=(1010 1875)
 KEY_COLUMN_X=(480 540 600)
 KEY_ROW_Y=(914 974 1034 1094)
@@ -69,9 +69,12 @@ add_wrong_code() {
 
 add_action() {
   local roll=$((RANDOM % 100))
+  # Few badge double clicks and some 취소 taps, so that the storm meets the
+  # carousel with the dialog closed about as often as the dialog itself.
   if ((roll < 25)); then add_click
   elif ((roll < 35)); then add_double_click
-  elif ((roll < 45)); then add_badge_double_click
+  elif ((roll < 38)); then add_badge_double_click
+  elif ((roll < 43)); then chain+=(mousemove "${CANCEL[@]}" click 1)
   elif ((roll < 60)); then add_drag
   elif ((roll < 70)); then add_wheel
   elif ((roll < 85)); then add_key
@@ -80,7 +83,12 @@ add_action() {
   pause
 }
 
+dialog_open() { e2e_screen_count_is "${KEYPAD[@]}" $KEY_GREY 4 8000; }
+dialog_closed() { e2e_screen_count_is "${KEYPAD[@]}" $KEY_GREY 4 '<100'; }
+
 actions=0
+bursts=0
+bursts_with_dialog=0
 storm_end_ms=$(($(e2e_now_ms) + STORM_SECONDS * 1000))
 while [ "$(e2e_now_ms)" -lt $storm_end_ms ]; do
   chain=()
@@ -88,15 +96,16 @@ while [ "$(e2e_now_ms)" -lt $storm_end_ms ]; do
   actions=$((actions + BURST))
   xdotool "${chain[@]}" 2>>"$E2E_TMP/xdotool.log" || e2e_fail "xdotool failed: $(tail -n3 "$E2E_TMP/xdotool.log")"
   e2e_expect_running "during the storm, after $actions actions (seed $SEED)"
+  bursts=$((bursts + 1))
+  # How often the storm reached the keypad, to show what it exercised.
+  if dialog_open >/dev/null; then bursts_with_dialog=$((bursts_with_dialog + 1)); fi
 done
-echo "storm: $actions actions in $STORM_SECONDS s"
+echo "storm: $actions actions in $STORM_SECONDS s; the exit dialog was open after $bursts_with_dialog of $bursts bursts"
 e2e_expect_running "after the storm (seed $SEED)"
 
 # The storm may leave the dialog open, or open it a moment after its last
 # input, and an open dialog holds the carousel still. So open it for sure,
 # with input that comes after all of the storm's, then cancel it.
-dialog_open() { e2e_screen_count_is "${KEYPAD[@]}" $KEY_GREY 4 8000; }
-dialog_closed() { e2e_screen_count_is "${KEYPAD[@]}" $KEY_GREY 4 '<100'; }
 for attempt in 1 2 3 4 5 6; do
   # A double click while a dialog is still closing finds the badge disarmed: try again.
   xdotool mousemove "${BADGE[@]}" click --repeat 2 --delay 80 1
