@@ -47,6 +47,10 @@ void InputStorm::startKiosk() {
   _kiosk.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   _kiosk = std::make_unique<OffscreenKiosk>();
+  // Nothing the storm checks is read from pixels, and rasterising the window
+  // after every input event would cost most of the run; every widget still
+  // takes its events, lays out and animates as on screen.
+  _kiosk->window().setUpdatesEnabled(false);
   _page = 0;
   _advancing = true;
   _nextAdvanceMs = SlideShowPageState::kAdvanceIntervalMs;

@@ -40,7 +40,7 @@ struct StormFigures {
 
 class InputStorm {
  public:
-  // Far above what a healthy kiosk reaches (measured: about 20 and 170), far
+  // Far above what a healthy kiosk reaches (measured: 14 and 61), far
   // below what a leak of one object per event reaches within minutes.
   static constexpr int kMaxRegistrations = 60;
   static constexpr int kMaxLiveObjects = 400;
