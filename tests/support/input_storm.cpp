@@ -217,7 +217,9 @@ void InputStorm::advanceTo(double ms) {
     double step = ms;
     if (_advancing) step = std::min(step, _nextAdvanceMs);
     if (_dialogOpen) step = std::min(step, _dialogOpenedMs + kCountdownMs);
-    if (_exitAtMs) step = std::min(step, now() < *_exitAtMs - 1 ? *_exitAtMs - 1 : *_exitAtMs);
+    // The virtual clock keeps whole microseconds, so "just before the exit"
+    // is compared with that much slack or the clock never gets past it.
+    if (_exitAtMs) step = std::min(step, now() < *_exitAtMs - 1 - 1e-3 ? *_exitAtMs - 1 : *_exitAtMs);
     kiosk().advanceTo(step);
     // What the event loop delivers between frames: layouts, polish and deferred deletes.
     QCoreApplication::sendPostedEvents();
@@ -301,7 +303,7 @@ void InputStorm::check() {
   if (c->isDialogOpen() != (_dialogOpen || _exitAtMs.has_value()))
     return fail(QStringLiteral("the carousel's dialog flag is %1").arg(c->isDialogOpen()));
   const auto& statuses = kiosk().processExit().statuses;
-  const bool exitDue = _exitAtMs && now() >= *_exitAtMs;
+  const bool exitDue = _exitAtMs && now() >= *_exitAtMs - 1e-3;  // whole microseconds, as above
   if (statuses != (exitDue ? QList<int>{0} : QList<int>{}))
     return fail(QStringLiteral("%1 exit requests at this instant").arg(statuses.size()));
   int routes = 0, liveRoutes = 0;
