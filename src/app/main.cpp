@@ -1,6 +1,7 @@
 // The kiosk's entry point: without arguments it runs the kiosk (see
-// kiosk_command_line.h for the rest); no environment of its own beyond
-// XDG_CONFIG_HOME, which may hold the deployer's settings file.
+// kiosk_command_line.h for the rest). Its environment: XDG_CONFIG_HOME, which
+// may hold the deployer's settings file, and the service manager's
+// NOTIFY_SOCKET, WATCHDOG_USEC and WATCHDOG_PID.
 
 #include "app/cursor_hider.h"
 #include "app/kiosk_command_line.h"
@@ -18,8 +19,6 @@
 #include "ui/theme.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
   app::installLogPrefix("taviro-kiosk");
