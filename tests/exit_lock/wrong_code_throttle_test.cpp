@@ -149,8 +149,11 @@ void WrongCodeThrottleTest::waitLineCountsDownAndShowsOnOpening() {
   QCOMPARE(first->countdownLabel()->text(), QStringLiteral("2초"));
 
   // Opened again during the wait, the line is there from the start.
+  // A fresh dialog (the allocator may well hand it the first one's address).
   PasswordDialogState* second = dialogAt(kiosk, 25000);
-  QVERIFY(second && second != first);
+  QVERIFY(second);
+  QCOMPARE(second->input(), QString());
+  QCOMPARE(second->secondsLeft(), PasswordDialogState::kCountdownSeconds);
   QCOMPARE(shownWait(second), waitLine("6초"));
   kiosk.advanceTo(30999);
   QCOMPARE(shownWait(second), waitLine("1초"));
