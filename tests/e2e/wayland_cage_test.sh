@@ -20,9 +20,11 @@ BACKGROUND=311b92
 EDGE_POINTS=(0,0 540,0 1079,0 0,960 1079,960 0,1919 540,1919 3,3 1076,3 3,1916)
 
 ulimit -c 0
+# Another suite on the same machine may create the user at the same moment.
 if [ "$(id -u)" = 0 ]; then
   id "$TEST_USER" >/dev/null 2>&1 \
     || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$TEST_USER" \
+    || id "$TEST_USER" >/dev/null 2>&1 \
     || e2e_fail "could not create the user $TEST_USER"
   as_user=(runuser -u "$TEST_USER" --)
 else
