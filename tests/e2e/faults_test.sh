@@ -16,18 +16,7 @@ start_running_kiosk() {
   e2e_wait_for 10 "the brand slide" e2e_screen_pixel_is 200 1600 $BRAND_BACKGROUND 10
 }
 
-# 1. The X server goes away without a word.
-start_running_kiosk
-kill -KILL "$XVFB_PID"
-wait "$XVFB_PID" 2>/dev/null || true
-XVFB_PID=""
-lost_ms=$(e2e_now_ms)
-e2e_wait_for_exit "$DISPLAY_LOSS_LIMIT_S" "the kiosk to end after its X server went away"
-echo "display lost: the kiosk ended after $(($(e2e_now_ms) - lost_ms)) ms with status $KIOSK_STATUS"
-[ "$KIOSK_STATUS" -ne 0 ] || e2e_fail "the kiosk ended with status 0 when its X server went away"
-
-# 2. Stop signals, each to a kiosk in full swing.
-e2e_start_xvfb
+# 1. Stop signals, each to a kiosk in full swing.
 for signal in TERM INT HUP; do
   start_running_kiosk
   sent_ms=$(e2e_now_ms)
@@ -38,5 +27,17 @@ for signal in TERM INT HUP; do
   [ "$KIOSK_STATUS" = "$expected" ] ||
     e2e_fail "SIG$signal ended the kiosk with status $KIOSK_STATUS, expected $expected: $(cat "$E2E_TMP/kiosk.log")"
 done
+
+# 2. The X server goes away without a word. Last, on the test's one X server:
+# a second server started right after a killed one on the same display
+# number was seen to refuse the next client now and then.
+start_running_kiosk
+kill -KILL "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=""
+lost_ms=$(e2e_now_ms)
+e2e_wait_for_exit "$DISPLAY_LOSS_LIMIT_S" "the kiosk to end after its X server went away"
+echo "display lost: the kiosk ended after $(($(e2e_now_ms) - lost_ms)) ms with status $KIOSK_STATUS"
+[ "$KIOSK_STATUS" -ne 0 ] || e2e_fail "the kiosk ended with status 0 when its X server went away"
 
 echo "PASS: faults"
