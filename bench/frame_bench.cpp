@@ -4,8 +4,8 @@
 // frame time next to a plain full-window fill measured in the same run.
 
 #include "app/virtual_kiosk.h"
-#include "ui/paint_flush.h"
-#include "ui/theme.h"
+#include "ui/paint/theme.h"
+#include "ui/time/paint_flush.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +28,9 @@ struct Percentiles {
 
 Percentiles percentiles(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
-  auto at = [&](double q) { return samples[std::min(samples.size() - 1, size_t(q * double(samples.size() - 1) + 0.5))]; };
+  auto at = [&](double q) {
+    return samples[std::min(samples.size() - 1, size_t(q * double(samples.size() - 1) + 0.5))];
+  };
   return {at(0.5), at(0.99), samples.back()};
 }
 
@@ -115,14 +117,15 @@ int main(int argc, char** argv) {
   std::printf("\nfull-window fill     median %.3f ms  p99 %.3f ms\n", fill.median, fill.p99);
   std::printf("carousel frame       median %.3f ms  p99 %.3f ms  max %.3f ms  (%.1f widget paints/frame)\n",
               frame.median, frame.p99, frame.max, paintsPerFrame);
-  std::printf("ratio to fill median median %.1fx     p99 %.1fx\n", frame.median / fill.median, frame.p99 / fill.median);
+  std::printf("ratio to fill median median %.1fx     p99 %.1fx\n", frame.median / fill.median,
+              frame.p99 / fill.median);
   // Where the time goes: each slide's 5 s slot, the movement into it included.
   const int framesPerSlot = int(frameTimes.size()) / 4;
   for (int slot = 0; slot < 4; ++slot) {
     const auto first = frameTimes.begin() + slot * framesPerSlot;
     const Percentiles part = percentiles({first, first + framesPerSlot});
-    std::printf("  slot %d (%2d-%2d s)  median %.3f ms  p99 %.3f ms  max %.3f ms\n", slot, slot * 5, slot * 5 + 5,
-                part.median, part.p99, part.max);
+    std::printf("  slot %d (%2d-%2d s)  median %.3f ms  p99 %.3f ms  max %.3f ms\n", slot, slot * 5,
+                slot * 5 + 5, part.median, part.p99, part.max);
   }
   benchmark::Shutdown();
   return 0;

@@ -9,7 +9,7 @@
 
 #include "exit_lock/exit_code_setting.h"
 #include "support/input_storm.h"
-#include "ui/theme.h"
+#include "ui/paint/theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -14,8 +14,8 @@
 
 #include "exit_lock/exit_code_setting.h"
 #include "support/exit_flow_support.h"
-#include "ui/paint_flush.h"
-#include "ui/theme.h"
+#include "ui/paint/theme.h"
+#include "ui/time/paint_flush.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

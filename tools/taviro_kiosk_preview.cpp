@@ -4,7 +4,7 @@
 
 #include "app/log_prefix.h"
 #include "app/virtual_kiosk.h"
-#include "ui/theme.h"
+#include "ui/paint/theme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -57,12 +57,15 @@ int main(int argc, char** argv) {
   const QCommandLineOption version = parser.addVersionOption();
   QCommandLineOption at(QStringLiteral("at"), QStringLiteral("Milliseconds after start (default 0)."),
                         QStringLiteral("ms"), QStringLiteral("0"));
-  QCommandLineOption sheet(QStringLiteral("sheet"),
-                           QStringLiteral("A contact sheet of several instants instead, e.g. 2500,7500,12500."),
-                           QStringLiteral("ms,ms,..."));
-  QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("Scale of each sheet cell (default 0.25)."),
+  QCommandLineOption sheet(
+      QStringLiteral("sheet"),
+      QStringLiteral("A contact sheet of several instants instead, e.g. 2500,7500,12500."),
+      QStringLiteral("ms,ms,..."));
+  QCommandLineOption scale(QStringLiteral("scale"),
+                           QStringLiteral("Scale of each sheet cell (default 0.25)."),
                            QStringLiteral("factor"), QStringLiteral("0.25"));
-  QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write."), QStringLiteral("file"));
+  QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write."),
+                         QStringLiteral("file"));
   parser.addOptions({at, sheet, scale, out});
   // parse() rather than process(): its own complaints would miss the log prefix.
   if (!parser.parse(QCoreApplication::arguments())) return fail(parser.errorText());
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
     kiosk.advanceTo(ms);
     image = kiosk.grab();
   }
-  if (!image.save(parser.value(out), "PNG")) return fail(QStringLiteral("cannot write %1").arg(parser.value(out)));
+  if (!image.save(parser.value(out), "PNG"))
+    return fail(QStringLiteral("cannot write %1").arg(parser.value(out)));
   return 0;
 }

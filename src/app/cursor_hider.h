@@ -6,7 +6,7 @@
 // touches the screen has no use for it.
 
 #include "app/kiosk_config.h"
-#include "ui/scheduler.h"
+#include "ui/time/scheduler.h"
 
 #include <QObject>
 

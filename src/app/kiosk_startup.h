@@ -3,7 +3,7 @@
 // The start-up sequence: ready the window controller, bring the window into
 // kiosk shape without waiting for it, and install the application root at once.
 
-#include "ui/window_controller.h"
+#include "ui/platform/window_controller.h"
 
 #include <functional>
 

@@ -13,10 +13,10 @@
 #include "app/service_reporter.h"
 #include "app/taviro_kiosk_app.h"
 #include "app/termination_signals.h"
-#include "ui/paint_flush.h"
+#include "ui/paint/theme.h"
 #include "ui/platform_services.h"
-#include "ui/qt_scheduler.h"
-#include "ui/theme.h"
+#include "ui/time/paint_flush.h"
+#include "ui/time/qt_scheduler.h"
 
 #include <QApplication>
 

@@ -6,7 +6,7 @@
 // slide on screen. Where nobody listens it sends nothing and schedules nothing.
 
 #include "app/service_notifier.h"
-#include "ui/scheduler.h"
+#include "ui/time/scheduler.h"
 
 #include <QObject>
 

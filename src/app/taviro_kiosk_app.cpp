@@ -1,10 +1,10 @@
 #include "app/taviro_kiosk_app.h"
 
 #include "slideshow/slide_show_page.h"
-#include "ui/palette.h"
+#include "ui/paint/palette.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace app {
 

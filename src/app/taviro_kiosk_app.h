@@ -4,8 +4,8 @@
 // purple seed, black screen background, the Hangul-capable font) and its home
 // screen, the carousel.
 
+#include "ui/paint/theme.h"
 #include "ui/screen.h"
-#include "ui/theme.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 
 #include "app/kiosk_window.h"
 #include "ui/platform_services.h"
-#include "ui/virtual_scheduler.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QImage>
 

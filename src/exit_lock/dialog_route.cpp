@@ -1,6 +1,6 @@
 #include "exit_lock/dialog_route.h"
 
-#include "ui/curves.h"
+#include "ui/time/curves.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

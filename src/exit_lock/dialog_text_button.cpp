@@ -1,6 +1,6 @@
 #include "exit_lock/dialog_text_button.h"
 
-#include "ui/theme.h"
+#include "ui/paint/theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "exit_lock/keypad_key.h"
 
-#include "ui/theme.h"
+#include "ui/paint/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -6,7 +6,7 @@
 #include "exit_lock/exit_code_setting.h"
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/wrong_code_throttle.h"
-#include "ui/theme.h"
+#include "ui/paint/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,9 +7,9 @@
 // wrong-code throttle, it checks nothing while the throttle makes the user
 // wait and shows how long in the error line's place.
 
-#include "ui/palette.h"
-#include "ui/scheduler.h"
+#include "ui/paint/palette.h"
 #include "ui/screen.h"
+#include "ui/time/scheduler.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "slides/business_fields_page.h"
 
-#include "ui/curves.h"
+#include "ui/time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -6,12 +6,12 @@
 // beginning each time the slide scrolls into view.
 
 #include "slides/firework_painter.h"
-#include "ui/animation_controller.h"
-#include "ui/palette.h"
-#include "ui/reveal.h"
-#include "ui/scheduler.h"
+#include "ui/paint/palette.h"
+#include "ui/paint/text_sprite.h"
 #include "ui/screen.h"
-#include "ui/text_sprite.h"
+#include "ui/time/animation_controller.h"
+#include "ui/time/reveal.h"
+#include "ui/time/scheduler.h"
 
 #include <array>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "slides/contact_page.h"
 
 #include "slides/contact_texts.h"
-#include "ui/curves.h"
-#include "ui/gaussian_blur.h"
-#include "ui/styled_text.h"
+#include "ui/paint/gaussian_blur.h"
+#include "ui/paint/styled_text.h"
+#include "ui/time/curves.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>

@@ -5,13 +5,13 @@
 // area repaints on each tick. Its state starts from the beginning each time the
 // slide scrolls into view.
 
-#include "ui/animation_controller.h"
-#include "ui/palette.h"
-#include "ui/rich_text_line.h"
-#include "ui/scale_down_to_fit.h"
+#include "ui/paint/palette.h"
+#include "ui/paint/rich_text_line.h"
+#include "ui/paint/scale_down_to_fit.h"
+#include "ui/paint/text_sprite.h"
 #include "ui/screen.h"
-#include "ui/text_sprite.h"
-#include "ui/tween.h"
+#include "ui/time/animation_controller.h"
+#include "ui/time/tween.h"
 
 #include <memory>
 #include <optional>

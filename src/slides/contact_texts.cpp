@@ -1,6 +1,6 @@
 #include "slides/contact_texts.h"
 
-#include "ui/text_style.h"
+#include "ui/paint/text_style.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #include "slides/firework_painter.h"
 
-#include "ui/gaussian_blur.h"
+#include "ui/paint/gaussian_blur.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #include "slides/slogan_typing_page.h"
 
-#include "ui/curves.h"
-#include "ui/gaussian_blur.h"
-#include "ui/glow_cache.h"
-#include "ui/gradient_mask.h"
+#include "ui/paint/gaussian_blur.h"
+#include "ui/paint/glow_cache.h"
+#include "ui/paint/gradient_mask.h"
+#include "ui/time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -6,13 +6,13 @@
 // wraps and is scaled down to fit between the side margins. Each showing is
 // a new state that starts again from an empty line.
 
-#include "ui/animation_controller.h"
-#include "ui/palette.h"
-#include "ui/rich_text_line.h"
-#include "ui/scale_down_to_fit.h"
-#include "ui/scheduler.h"
+#include "ui/paint/palette.h"
+#include "ui/paint/rich_text_line.h"
+#include "ui/paint/scale_down_to_fit.h"
 #include "ui/screen.h"
-#include "ui/tween.h"
+#include "ui/time/animation_controller.h"
+#include "ui/time/scheduler.h"
+#include "ui/time/tween.h"
 
 #include <QGradientStops>
 #include <QImage>

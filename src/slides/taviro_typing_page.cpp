@@ -1,7 +1,7 @@
 #include "slides/taviro_typing_page.h"
 
-#include "ui/curves.h"
-#include "ui/styled_text.h"
+#include "ui/paint/styled_text.h"
+#include "ui/time/curves.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>

@@ -5,12 +5,12 @@
 // and a growing cyan glow, restarting the pulse on every tick. Each showing
 // is a new state that starts again from "T".
 
-#include "ui/animation_controller.h"
-#include "ui/palette.h"
-#include "ui/scheduler.h"
+#include "ui/paint/palette.h"
+#include "ui/paint/text_style.h"
 #include "ui/screen.h"
-#include "ui/text_style.h"
-#include "ui/tween.h"
+#include "ui/time/animation_controller.h"
+#include "ui/time/scheduler.h"
+#include "ui/time/tween.h"
 
 #include <QStringList>
 

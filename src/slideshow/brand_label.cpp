@@ -1,6 +1,6 @@
 #include "slideshow/brand_label.h"
 
-#include "ui/palette.h"
+#include "ui/paint/palette.h"
 
 #include <QPainter>
 
@@ -27,9 +27,7 @@ void BrandLabel::placeTextAt(QPoint topLeft) {
   setGeometry(QRect(topLeft + painted.topLeft().toPoint(), painted.size().toSize()));
 }
 
-QRect BrandLabel::textRect() const {
-  return QRectF(pos() + _textOffset, _sprite.size()).toAlignedRect();
-}
+QRect BrandLabel::textRect() const { return QRectF(pos() + _textOffset, _sprite.size()).toAlignedRect(); }
 
 void BrandLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -8,8 +8,8 @@
 #include "slides/taviro_typing_page.h"
 #include "slideshow/brand_label.h"
 #include "slideshow/time_display.h"
-#include "ui/curves.h"
 #include "ui/platform_services.h"
+#include "ui/time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -7,10 +7,10 @@
 
 #include "exit_lock/password_dialog.h"
 #include "exit_lock/wrong_code_throttle.h"
-#include "ui/animation_controller.h"
 #include "ui/paged_view.h"
-#include "ui/scheduler.h"
 #include "ui/screen.h"
+#include "ui/time/animation_controller.h"
+#include "ui/time/scheduler.h"
 
 #include <array>
 

@@ -4,10 +4,10 @@
 // box, read again from the wall clock every second; a double tap calls
 // onDoubleTap, but only while the badge is enabled.
 
-#include "ui/palette.h"
-#include "ui/scheduler.h"
+#include "ui/paint/palette.h"
+#include "ui/paint/text_sprite.h"
 #include "ui/screen.h"
-#include "ui/text_sprite.h"
+#include "ui/time/scheduler.h"
 
 #include <QDateTime>
 

@@ -5,9 +5,9 @@
 // lies inside the viewport (nothing ahead of time) and disposes it as soon as
 // it has left the viewport completely.
 
-#include "ui/animation_controller.h"
-#include "ui/curves.h"
 #include "ui/screen.h"
+#include "ui/time/animation_controller.h"
+#include "ui/time/curves.h"
 
 #include <map>
 #include <vector>

@@ -3,8 +3,8 @@
 // The window-size and process-exit services the screens use. The product
 // installs the Qt ones for its window; tests install recording fakes.
 
-#include "ui/process_exit.h"
-#include "ui/window_size_service.h"
+#include "ui/platform/process_exit.h"
+#include "ui/platform/window_size_service.h"
 
 namespace ui {
 

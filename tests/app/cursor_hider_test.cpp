@@ -1,5 +1,5 @@
 #include "app/cursor_hider.h"
-#include "ui/virtual_scheduler.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
 

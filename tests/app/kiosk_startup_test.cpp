@@ -1,7 +1,7 @@
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
 #include "support/test_support.h"
-#include "ui/display_info.h"
+#include "ui/platform/display_info.h"
 
 #include <QtTest>
 
@@ -22,7 +22,8 @@ FakeDisplayInfo oneDisplay() {
 
 // Runs the whole chain: every asynchronous reply is delivered, then the
 // posted ready callback runs.
-QStringList runStartUp(RecordingWindowController& controller, const FakeDisplayInfo& displays, bool* installed) {
+QStringList runStartUp(RecordingWindowController& controller, const FakeDisplayInfo& displays,
+                       bool* installed) {
   app::startKiosk(controller, displays, [installed] { *installed = true; });
   controller.deliver();  // ensureInitialized
   controller.deliver();  // whenNativeWindowReady
@@ -53,7 +54,8 @@ void KioskStartupTest::chainNormalisesTheWindowBeforeSizingCentringAndShowing_da
   QTest::newRow("maximised") << false << true << false << QStringList{"unmaximize"};
   QTest::newRow("minimised") << false << false << true << QStringList{"restore"};
   QTest::newRow("full screen") << true << false << false << QStringList{"setFullScreen 0"};
-  QTest::newRow("all at once") << true << true << true << QStringList{"setFullScreen 0", "unmaximize", "restore"};
+  QTest::newRow("all at once") << true << true << true
+                               << QStringList{"setFullScreen 0", "unmaximize", "restore"};
 }
 
 void KioskStartupTest::chainNormalisesTheWindowBeforeSizingCentringAndShowing() {
@@ -69,11 +71,17 @@ void KioskStartupTest::chainNormalisesTheWindowBeforeSizingCentringAndShowing() 
   bool installed = false;
   const QStringList calls = runStartUp(controller, displays, &installed);
 
-  QStringList expected{"ensureInitialized", "whenNativeWindowReady", "setTitleBarStyle hidden buttons=visible"};
+  QStringList expected{"ensureInitialized", "whenNativeWindowReady",
+                       "setTitleBarStyle hidden buttons=visible"};
   expected << normalising;
   // Centred in the work area (1920 × 1160): ((1920 − 1080) / 2, (1160 − 1920) / 2).
-  expected << "setSize 1080x1920" << "setPosition 420,-380" << "setBackgroundColor #00000000"
-           << "setSkipTaskbar 0" << "setAsFrameless" << "show" << "focus";
+  expected << "setSize 1080x1920"
+           << "setPosition 420,-380"
+           << "setBackgroundColor #00000000"
+           << "setSkipTaskbar 0"
+           << "setAsFrameless"
+           << "show"
+           << "focus";
   QCOMPARE(calls, expected);
   QVERIFY(installed);
 }
@@ -97,10 +105,12 @@ void KioskStartupTest::centring_data() {
   const ui::Display left{"left", QRect(0, 0, 1920, 1080), QRect(0, 40, 1920, 1040)};
   const ui::Display portrait{"portrait", QRect(1920, 0, 1080, 1920), QRect(1920, 0, 1080, 1920)};
   // The first display listed is the primary one.
-  QTest::newRow("cursor on the primary") << QList<ui::Display>{left, portrait} << QPoint(100, 100) << QPoint(420, -400);
-  QTest::newRow("cursor on the second display") << QList<ui::Display>{left, portrait} << QPoint(2500, 900)
-                                                << QPoint(1920, 0);
-  QTest::newRow("cursor on no display") << QList<ui::Display>{left, portrait} << QPoint(-500, 5000) << QPoint(420, -400);
+  QTest::newRow("cursor on the primary")
+      << QList<ui::Display>{left, portrait} << QPoint(100, 100) << QPoint(420, -400);
+  QTest::newRow("cursor on the second display")
+      << QList<ui::Display>{left, portrait} << QPoint(2500, 900) << QPoint(1920, 0);
+  QTest::newRow("cursor on no display")
+      << QList<ui::Display>{left, portrait} << QPoint(-500, 5000) << QPoint(420, -400);
 }
 
 void KioskStartupTest::centring() {

@@ -1,7 +1,7 @@
 #include "app/service_reporter.h"
 #include "slideshow/slide_show_page.h"
 #include "support/test_support.h"
-#include "ui/virtual_scheduler.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/digit_indicator.h"
 #include "exit_lock/exit_code_setting.h"
-#include "ui/virtual_scheduler.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "slides/business_fields_page.h"
 #include "support/slide_stage.h"
 #include "support/test_support.h"
-#include "ui/virtual_scheduler.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
 
@@ -191,8 +191,8 @@ void BusinessFieldsPageTest::rowAppearsAtFullOpacityLeftOfItsPlace() {
   QVERIFY(qAbs(drawn.width() - State::kHiddenScale * box.width()) < 0.01);
   QCOMPARE(countPixels(frame, isRow, box.toAlignedRect()), 0);
   // Full opacity from the first frame: the glyphs' cores are exactly amber.
-  const int solid =
-      countPixels(frame, [](QRgb p) { return colourNear(p, State::kRowColor, 2); }, drawn.toAlignedRect());
+  const int solid = countPixels(
+      frame, [](QRgb p) { return colourNear(p, State::kRowColor, 2); }, drawn.toAlignedRect());
   QVERIFY2(solid > 100, qPrintable(QStringLiteral("%1 solid amber pixels").arg(solid)));
   // Nothing else is drawn yet.
   QCOMPARE(countPixels(frame, isTagline), 0);
@@ -211,8 +211,7 @@ void BusinessFieldsPageTest::midBurstShowsRowsTaglineAndDots() {
   const QRect canvas = slide.state().canvasRect().toAlignedRect();
   const int dots = countPixels(frame, isBurst, canvas);
   QVERIFY2(dots > 200, qPrintable(QStringLiteral("%1 burst pixels").arg(dots)));
-  QCOMPARE(countPixels(frame, isBurst),
-           countPixels(frame, isBurst, canvas.adjusted(0, -60, 0, 60)));
+  QCOMPARE(countPixels(frame, isBurst), countPixels(frame, isBurst, canvas.adjusted(0, -60, 0, 60)));
 }
 
 void BusinessFieldsPageTest::burstFrameRepaintsOnlyAroundTheCanvas() {

@@ -2,8 +2,8 @@
 #include "slides/contact_texts.h"
 #include "support/slide_stage.h"
 #include "support/test_support.h"
-#include "ui/curves.h"
-#include "ui/virtual_scheduler.h"
+#include "ui/time/curves.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
 
@@ -157,11 +157,14 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   testing_support::saveArtifact(start, "contact-0ms");
   const QRect word = brandWordOnSlide(slide.state());
   const QRect around = word.adjusted(-30, -30, 30, 30);
-  QVERIFY(countPixels(start, [](QRgb p) { return colourNear(p, State::kBrandFrom, 2); }, word) > 300);
+  QVERIFY(countPixels(
+              start, [](QRgb p) { return colourNear(p, State::kBrandFrom, 2); }, word) > 300);
   QCOMPARE(countPixels(start, isOrange, around), 0);
   // Without glow, the margins beside the word are plain background.
   const QRect leftMargin(word.left() - 20, word.top(), 15, word.height());
-  QCOMPARE(countPixels(start, [](QRgb p) { return !colourNear(p, State::kBackground, 3); }, leftMargin), 0);
+  QCOMPARE(countPixels(
+               start, [](QRgb p) { return !colourNear(p, State::kBackground, 3); }, leftMargin),
+           0);
 
   slide.advanceTo(2100 - 50.0 / 3);  // the last frame of the third pulse
   const double v = slide.state().animController().value();
@@ -169,11 +172,14 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   const QImage late = slide.grab();
   testing_support::saveArtifact(late, "contact-late-pulse");
   const QRgb core = ui::ColorTween{State::kBrandFrom, State::kBrandTo}.at(v).rgba();
-  QVERIFY(countPixels(late, [&](QRgb p) { return colourNear(p, core, 3); }, around) > 300);
-  QCOMPARE(countPixels(late, [](QRgb p) { return colourNear(p, State::kBrandFrom, 20); }, around), 0);
+  QVERIFY(countPixels(
+              late, [&](QRgb p) { return colourNear(p, core, 3); }, around) > 300);
+  QCOMPARE(countPixels(
+               late, [](QRgb p) { return colourNear(p, State::kBrandFrom, 20); }, around),
+           0);
   // The glow tints the margins orange.
-  QVERIFY(countPixels(late, [](QRgb p) { return qRed(p) > qRed(State::kBackground) + 60; }, leftMargin) >
-          100);
+  QVERIFY(countPixels(
+              late, [](QRgb p) { return qRed(p) > qRed(State::kBackground) + 60; }, leftMargin) > 100);
 }
 
 void ContactPageTest::pulseTickRepaintsOnlyAroundTheBrandWord() {

@@ -1,5 +1,5 @@
 #include "slides/contact_texts.h"
-#include "ui/text_style.h"
+#include "ui/paint/text_style.h"
 
 #include <QtTest>
 

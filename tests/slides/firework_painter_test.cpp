@@ -1,6 +1,6 @@
 #include "slides/firework_painter.h"
 #include "support/test_support.h"
-#include "ui/virtual_scheduler.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "slides/taviro_typing_page.h"
 #include "support/slide_stage.h"
 #include "support/test_support.h"
-#include "ui/curves.h"
+#include "ui/time/curves.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
+#include "slideshow/slide_show_page.h"
 #include "app/taviro_kiosk_app.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
 #include "slides/slogan_typing_page.h"
 #include "slides/taviro_typing_page.h"
 #include "slideshow/brand_label.h"
-#include "slideshow/slide_show_page.h"
 #include "support/test_support.h"
-#include "ui/curves.h"
+#include "ui/time/curves.h"
 
 #include <QtTest>
 
@@ -69,8 +69,10 @@ void SlideShowPageTest::everyShowingCreatesOneFreshStateAndWrapScrollsBackAcross
   OffscreenKiosk kiosk;
   QStringList events;
   auto* view = carousel(kiosk)->pagedView();
-  connect(view, &ui::PagedView::pageBuilt, this, [&](int page) { events << QStringLiteral("+%1").arg(page); });
-  connect(view, &ui::PagedView::pageDisposed, this, [&](int page) { events << QStringLiteral("-%1").arg(page); });
+  connect(view, &ui::PagedView::pageBuilt, this,
+          [&](int page) { events << QStringLiteral("+%1").arg(page); });
+  connect(view, &ui::PagedView::pageDisposed, this,
+          [&](int page) { events << QStringLiteral("-%1").arg(page); });
   kiosk.advanceTo(20800);
   QCOMPARE(events.join(' '), QStringLiteral("+1 -0 +2 -1 +3 -2 +2 -3 +1 -2 +0 -1"));
   QCOMPARE(carousel(kiosk)->currentPage(), 0);
@@ -94,9 +96,8 @@ void SlideShowPageTest::movementFollowsEaseInOutOver700ms() {
 void SlideShowPageTest::advanceKeepsFixedCadence() {
   OffscreenKiosk kiosk;
   // The page index moves exactly on the 5 s grid counted from the carousel's start.
-  const QList<std::pair<double, int>> expected{{4999, 0}, {5000, 1}, {9999, 1}, {10000, 2},
-                                               {14999, 2}, {15000, 3}, {19999, 3}, {20000, 0},
-                                               {39999, 3}, {40000, 0}};
+  const QList<std::pair<double, int>> expected{{4999, 0},  {5000, 1},  {9999, 1},  {10000, 2}, {14999, 2},
+                                               {15000, 3}, {19999, 3}, {20000, 0}, {39999, 3}, {40000, 0}};
   for (const auto& [atMs, page] : expected) {
     kiosk.advanceTo(atMs);
     QVERIFY2(carousel(kiosk)->currentPage() == page, qPrintable(QStringLiteral("at %1 ms").arg(atMs)));
@@ -107,7 +108,8 @@ void SlideShowPageTest::windowLockIsSentOnceAfterFirstFrameInOrder() {
   OffscreenKiosk kiosk;
   QVERIFY(kiosk.windowSize().calls.isEmpty());
   kiosk.advanceTo(0);
-  const QStringList expected{"setMinimumSize 1080x1920", "setMaximumSize 1080x1920", "setFrame 0,0 1080x1920"};
+  const QStringList expected{"setMinimumSize 1080x1920", "setMaximumSize 1080x1920",
+                             "setFrame 0,0 1080x1920"};
   QCOMPARE(kiosk.windowSize().calls, expected);
   kiosk.advanceTo(25000);
   QCOMPARE(kiosk.windowSize().calls, expected);
@@ -127,7 +129,8 @@ void SlideShowPageTest::userInputDoesNotMovePages() {
   QWheelEvent sideways(QPointF(500, 500), QPointF(500, 500), QPoint(-120, 0), QPoint(-120, 0), Qt::NoButton,
                        Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(page, &sideways);
-  for (auto key : {Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Space}) QTest::keyClick(&kiosk.window(), key);
+  for (auto key : {Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Space})
+    QTest::keyClick(&kiosk.window(), key);
   kiosk.advanceTo(4999);
   QCOMPARE(view->offset(), 0.0);
   QCOMPARE(builtPages(kiosk), QStringLiteral("0"));

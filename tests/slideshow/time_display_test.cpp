@@ -1,5 +1,5 @@
 #include "slideshow/time_display.h"
-#include "ui/virtual_scheduler.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
 
@@ -162,7 +162,6 @@ void TimeDisplayTest::noTickAfterDispose() {
   QCOMPARE(badge->text(), QStringLiteral("12:00:02"));
 }
 
-
 void TimeDisplayTest::tickRepaintsOnlyTheBadge() {
   BadgeHarness harness;
   harness.scheduler->advanceTo(500);
@@ -172,7 +171,8 @@ void TimeDisplayTest::tickRepaintsOnlyTheBadge() {
     bool eventFilter(QObject* watched, QEvent* e) override {
       if (e->type() == QEvent::Paint) {
         const QWidget* widget = static_cast<QWidget*>(watched);
-        region += static_cast<QPaintEvent*>(e)->region().translated(widget->mapTo(widget->window(), QPoint()));
+        region +=
+            static_cast<QPaintEvent*>(e)->region().translated(widget->mapTo(widget->window(), QPoint()));
       }
       return false;
     }

@@ -4,7 +4,7 @@
 // scheduler, with pixel helpers for pictures of it.
 
 #include "ui/screen.h"
-#include "ui/virtual_scheduler.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QImage>
 #include <QRegion>

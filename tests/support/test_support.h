@@ -5,9 +5,9 @@
 
 #include "app/kiosk_window.h"
 #include "app/virtual_kiosk.h"
+#include "ui/platform/window_controller.h"
 #include "ui/platform_services.h"
-#include "ui/virtual_scheduler.h"
-#include "ui/window_controller.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QImage>
 #include <QStringList>
@@ -19,8 +19,12 @@ namespace testing_support {
 // Records every request as one readable line, in order.
 class RecordingWindowSizeService final : public ui::WindowSizeService {
  public:
-  void setMinimumSize(int w, int h) override { calls << QStringLiteral("setMinimumSize %1x%2").arg(w).arg(h); }
-  void setMaximumSize(int w, int h) override { calls << QStringLiteral("setMaximumSize %1x%2").arg(w).arg(h); }
+  void setMinimumSize(int w, int h) override {
+    calls << QStringLiteral("setMinimumSize %1x%2").arg(w).arg(h);
+  }
+  void setMaximumSize(int w, int h) override {
+    calls << QStringLiteral("setMaximumSize %1x%2").arg(w).arg(h);
+  }
   void setFrame(int l, int t, int w, int h) override {
     calls << QStringLiteral("setFrame %1,%2 %3x%4").arg(l).arg(t).arg(w).arg(h);
   }
@@ -61,7 +65,6 @@ class RecordingWindowController final : public ui::WindowController {
   void setAsFrameless() override;
   void show() override;
   void focus() override;
-
 };
 
 class FakeDisplayInfo final : public ui::DisplayInfo {

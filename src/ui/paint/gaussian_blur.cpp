@@ -1,0 +1,122 @@
+#include "ui/paint/gaussian_blur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+double sigmaForBlurRadius(double blurRadius) { return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0.0; }
+
+int blurExtent(double sigma) { return sigma > 0 ? int(std::ceil(sigma * 3.0)) : 0; }
+
+namespace {
+
+// Box widths whose three successive passes approximate a Gaussian of sigma.
+std::vector<int> boxRadii(double sigma) {
+  const int passes = 3;
+  const double ideal = std::sqrt(12.0 * sigma * sigma / passes + 1.0);
+  int lower = int(std::floor(ideal));
+  if (lower % 2 == 0) --lower;
+  const int upper = lower + 2;
+  const double m =
+      std::round((12.0 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower - 3.0 * passes) /
+                 (-4.0 * lower - 4.0));
+  std::vector<int> radii;
+  for (int i = 0; i < passes; ++i) radii.push_back(((i < m ? lower : upper) - 1) / 2);
+  return radii;
+}
+
+// Dividing by the window width is the hot spot; a fixed-point reciprocal
+// gives the same rounded mean for every window narrower than about 1400 pixels.
+constexpr int kShift = 30;
+struct Reciprocal {
+  qint64 scale;
+  qint64 half;
+};
+Reciprocal reciprocal(int window) {
+  return {((qint64(1) << kShift) + window - 1) / window, qint64(1) << (kShift - 1)};
+}
+
+// One running-sum box pass over `count` samples spaced `stride` apart.
+void boxPass(uchar* data, int count, int stride, int radius, std::vector<int>& scratch) {
+  if (radius <= 0) return;
+  scratch.assign(count, 0);
+  for (int i = 0; i < count; ++i) scratch[i] = data[i * stride];
+  const int window = 2 * radius + 1;
+  const auto [scale, half] = reciprocal(window);
+  qint64 sum = 0;
+  for (int i = -radius - 1; i < radius; ++i) sum += (i >= 0 && i < count) ? scratch[i] : 0;
+  for (int i = 0; i < count; ++i) {
+    const int in = i + radius;
+    const int out = i - radius - 1;
+    sum += (in < count) ? scratch[in] : 0;
+    sum -= (out >= 0) ? scratch[out] : 0;
+    data[i * stride] = uchar((sum * scale + half) >> kShift);
+  }
+}
+
+// The same box pass down every column at once, row by row, so that memory is
+// read in order instead of one byte per cache line.
+void verticalBoxPass(uchar* bits, int w, int h, int bpl, int radius, std::vector<qint64>& sums,
+                     std::vector<uchar>& source) {
+  if (radius <= 0) return;
+  source.assign(bits, bits + std::size_t(h) * bpl);
+  sums.assign(w, 0);
+  const auto [scale, half] = reciprocal(2 * radius + 1);
+  for (int i = 0; i < std::min(radius, h); ++i) {
+    const uchar* row = source.data() + std::size_t(i) * bpl;
+    for (int x = 0; x < w; ++x) sums[x] += row[x];
+  }
+  for (int y = 0; y < h; ++y) {
+    if (y + radius < h) {
+      const uchar* in = source.data() + std::size_t(y + radius) * bpl;
+      for (int x = 0; x < w; ++x) sums[x] += in[x];
+    }
+    if (y - radius - 1 >= 0) {
+      const uchar* out = source.data() + std::size_t(y - radius - 1) * bpl;
+      for (int x = 0; x < w; ++x) sums[x] -= out[x];
+    }
+    uchar* dst = bits + std::size_t(y) * bpl;
+    for (int x = 0; x < w; ++x) dst[x] = uchar((sums[x] * scale + half) >> kShift);
+  }
+}
+
+}  // namespace
+
+void blurAlphaMask(QImage& mask, double sigma) {
+  if (sigma <= 0 || mask.isNull()) return;
+  Q_ASSERT(mask.format() == QImage::Format_Alpha8);
+  const auto radii = boxRadii(sigma);
+  std::vector<int> scratch;
+  std::vector<qint64> sums;
+  std::vector<uchar> source;
+  const int w = mask.width(), h = mask.height();
+  const int bpl = int(mask.bytesPerLine());
+  uchar* bits = mask.bits();
+  for (int radius : radii) {
+    for (int y = 0; y < h; ++y) boxPass(bits + y * bpl, w, 1, radius, scratch);
+    verticalBoxPass(bits, w, h, bpl, radius, sums, source);
+  }
+}
+
+QImage colouredBlur(const QImage& alphaMask, double sigma, QColor colour) {
+  QImage mask = alphaMask.format() == QImage::Format_Alpha8
+                    ? alphaMask
+                    : alphaMask.convertToFormat(QImage::Format_Alpha8);
+  blurAlphaMask(mask, sigma);
+  QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
+  const QRgb premultiplied = qPremultiply(colour.rgba());
+  const int r = qRed(premultiplied), g = qGreen(premultiplied), b = qBlue(premultiplied),
+            a = qAlpha(premultiplied);
+  QRgb byCoverage[256];
+  for (int m = 0; m < 256; ++m) byCoverage[m] = qRgba(r * m / 255, g * m / 255, b * m / 255, a * m / 255);
+  for (int y = 0; y < mask.height(); ++y) {
+    const uchar* src = mask.constScanLine(y);
+    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < mask.width(); ++x) dst[x] = byCoverage[src[x]];
+  }
+  return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+
+// Paints one line of text in a TextStyle: letter spacing through the font,
+// and a glow (a shadow at offset (0, 0)) from the shared GlowCache, so that
+// repainting the same line at the same size never blurs again.
+
+#include "ui/paint/text_style.h"
+
+#include <QPainter>
+#include <QRectF>
+
+namespace ui {
+
+// Draws one run of text in one colour. Large text is filled from a cached
+// glyph outline instead of QPainter::drawText: Qt 6.4's raster glyph cache
+// draws nothing at all for glyphs above 64 px once QT_MAX_CACHED_GLYPH_SIZE
+// is raised, and its uncached path is this same outline fill, uncached.
+void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
+                 QColor colour);
+
+// The glow is drawn first, in the shadow's colour at the shadow's opacity;
+// a fully transparent shadow draws nothing.
+void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& text, const TextStyle& style);
+
+// The area paintStyledText touches: the text's box and the glow's spread.
+QRectF styledTextInkRect(QPointF baselineOrigin, const QString& text, const TextStyle& style);
+
+}  // namespace ui

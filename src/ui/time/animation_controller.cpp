@@ -1,0 +1,76 @@
+#include "ui/time/animation_controller.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace ui {
+
+AnimationController::AnimationController(QObject* tickerProvider, int durationMs)
+    : _tickerProvider(tickerProvider), _durationMs(durationMs) {
+  Q_ASSERT(durationMs > 0);
+}
+
+AnimationController::~AnimationController() { _ticker.cancel(); }
+
+void AnimationController::forwardFromZero() { start(Mode::Forward); }
+
+void AnimationController::repeat() { start(Mode::Repeat); }
+
+void AnimationController::start(Mode mode) {
+  Q_ASSERT_X(!_disposed, "AnimationController", "started after dispose");
+  if (_disposed) return;
+  _mode = mode;
+  _value = 0.0;
+  _startMs = scheduler().nowMs();
+  if (!_ticker.isActive())
+    _ticker = scheduler().addFrameCallback(_tickerProvider, [this](double t) { onFrame(t); });
+  setStatus(Status::Forward);
+  for (const auto& listener : _listeners) listener();
+}
+
+void AnimationController::stop() {
+  _mode = Mode::Idle;
+  _ticker.cancel();
+}
+
+void AnimationController::onFrame(double frameTimeMs) {
+  const double elapsed = std::max(0.0, frameTimeMs - _startMs);
+  bool completed = false;
+  if (_mode == Mode::Forward) {
+    _value = std::min(1.0, elapsed / _durationMs);
+    completed = _value >= 1.0;
+  } else if (_mode == Mode::Repeat) {
+    _value = std::fmod(elapsed, double(_durationMs)) / _durationMs;
+  }
+  if (completed) stop();
+  // Listeners may restart or dispose this controller; iterate over a copy.
+  const auto listeners = _listeners;
+  for (const auto& listener : listeners) listener();
+  if (completed && !_disposed) setStatus(Status::Completed);
+}
+
+void AnimationController::setStatus(Status status) {
+  if (status == _status) return;
+  _status = status;
+  const auto listeners = _statusListeners;
+  for (const auto& listener : listeners) {
+    if (_disposed) break;
+    listener(status);
+  }
+}
+
+void AnimationController::addListener(Listener listener) { _listeners.push_back(std::move(listener)); }
+
+void AnimationController::addStatusListener(StatusListener listener) {
+  _statusListeners.push_back(std::move(listener));
+}
+
+void AnimationController::dispose() {
+  stop();
+  _listeners.clear();
+  _statusListeners.clear();
+  _disposed = true;
+}
+
+}  // namespace ui

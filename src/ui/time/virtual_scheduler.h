@@ -1,0 +1,57 @@
+#pragma once
+
+// A Scheduler whose clock moves only when told to: advance(ms) runs every
+// timer, frame and post-frame callback that falls due, in due order, so a
+// long timeline runs in milliseconds and is exact to the millisecond.
+// Frames fall due every 1000/60 ms, the first at time 0.
+
+#include "ui/time/scheduler.h"
+
+#include <QDateTime>
+
+namespace ui {
+
+class VirtualScheduler final : public Scheduler {
+ public:
+  explicit VirtualScheduler(QDateTime wallClockAtStart = QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+  ~VirtualScheduler() override;
+
+  double nowMs() const override { return double(_nowUs) / 1000.0; }
+  QDateTime currentLocalDateTime() const override;
+
+  void advance(double ms);
+  void advanceTo(double ms);
+  // Jumps the wall clock (not the monotonic clock), as a user changing the
+  // system time or a daylight-saving switch would.
+  void setWallClock(const QDateTime& localTime);
+
+  static constexpr int kFramesPerSecond = 60;
+  qint64 framesRun() const { return _nextFrame; }
+
+ protected:
+  void scheduleChanged() override {}
+
+ private:
+  qint64 frameDueUs(qint64 frame) const { return frame * 1'000'000 / kFramesPerSecond; }
+
+  qint64 _nowUs = 0;
+  qint64 _nextFrame = 0;
+  QDateTime _wallClockAtStart;
+  qint64 _wallClockOffsetUs = 0;
+};
+
+// Installs a fresh VirtualScheduler as the process-wide scheduler for the
+// lifetime of this object.
+class ScopedVirtualScheduler {
+ public:
+  ScopedVirtualScheduler();
+  ~ScopedVirtualScheduler();
+  VirtualScheduler& operator*() { return _scheduler; }
+  VirtualScheduler* operator->() { return &_scheduler; }
+
+ private:
+  VirtualScheduler _scheduler;
+  Scheduler* _previous = nullptr;
+};
+
+}  // namespace ui
