@@ -3,6 +3,7 @@
 // changed the way the product does. Reports the median and 99th percentile
 // frame time next to a plain full-window fill measured in the same run.
 
+#include "app/kiosk_command_line.h"
 #include "app/virtual_kiosk.h"
 #include "ui/paint/theme.h"
 #include "ui/time/paint_flush.h"
@@ -19,8 +20,11 @@
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kFrameMs = ui::VirtualScheduler::kFramePeriodMs;
 constexpr int kCycleMs = 20000;
+
+// The deployer's settings, loaded as the kiosk loads them (the contact texts change what is drawn).
+app::KioskConfig g_settings;
 
 struct Percentiles {
   double median = 0, p99 = 0, max = 0;
@@ -56,7 +60,7 @@ std::vector<double> fillSamples() {
 }
 
 std::vector<double> cycleSamples(double* paintsPerFrame) {
-  app::VirtualKiosk kiosk;
+  app::VirtualKiosk kiosk(g_settings);
   kiosk.advanceTo(0);
   flushPaints();
   int paints = 0;
@@ -105,6 +109,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setFont(ui::appFont(14));
+  const std::optional<app::KioskConfig> settings =
+      app::loadReportingProblems(app::kioskConfigPath(), "frame_bench");
+  if (!settings) return app::kConfigErrorStatus;
+  g_settings = *settings;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 

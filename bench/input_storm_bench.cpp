@@ -5,9 +5,10 @@
 //   input_storm_bench [--events N] [--hours H] [--seed S]
 //
 // Prints events per second of wall time and the invariants' figures; exits 1
-// at the first broken invariant.
+// at the first broken invariant. The kiosk runs on the default settings, not
+// the deployer's file: the storm types the default exit code and models no
+// wrong-code limit.
 
-#include "exit_lock/exit_code_setting.h"
 #include "support/input_storm.h"
 #include "ui/paint/theme.h"
 
@@ -33,7 +34,6 @@ int main(int argc, char** argv) {
   const auto events = qint64(argValue(argc, argv, "--events", 1e6));
   const double hours = argValue(argc, argv, "--hours", 24);
   const auto seed = quint32(argValue(argc, argv, "--seed", 1));
-  exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash);
 
   testing_support::InputStorm storm(seed);
   QElapsedTimer wall;

@@ -12,7 +12,7 @@
 // paint leaves its damage to the next painted frame, which then paints the
 // union, so nothing is lost but the time spent rasterising.
 
-#include "exit_lock/exit_code_setting.h"
+#include "app/kiosk_command_line.h"
 #include "support/exit_flow_support.h"
 #include "ui/paint/theme.h"
 #include "ui/time/paint_flush.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kFrameMs = ui::VirtualScheduler::kFramePeriodMs;
 constexpr double kHourMs = 3.6e6;
 constexpr double kDialogEveryMs = 10 * 60'000.0;
 // The dialog stays open this long before 취소, well inside its countdown.
@@ -64,7 +64,8 @@ double argValue(int argc, char** argv, const char* name, double fallback) {
 
 class Soak {
  public:
-  Soak(int paintEvery) : _paintEvery(std::max(1, paintEvery)) {}
+  Soak(int paintEvery, const app::KioskConfig& settings)
+      : _kiosk(settings), _paintEvery(std::max(1, paintEvery)) {}
 
   // Runs frame by frame up to `endMs`, painting one frame in `_paintEvery`.
   void runTo(double endMs) {
@@ -122,9 +123,12 @@ int main(int argc, char** argv) {
   QApplication::setFont(ui::appFont(14));
   const double hours = argValue(argc, argv, "--hours", 24 * argValue(argc, argv, "--days", 7));
   const int paintEvery = int(argValue(argc, argv, "--paint-every", 1));
-  exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash);
 
-  Soak soak(paintEvery);
+  // The deployer's settings, loaded as the kiosk loads them.
+  const std::optional<app::KioskConfig> settings =
+      app::loadReportingProblems(app::kioskConfigPath(), "soak_bench");
+  if (!settings) return app::kConfigErrorStatus;
+  Soak soak(paintEvery, *settings);
   QElapsedTimer wall;
   wall.start();
   std::printf("%.1f virtual hours, painting one frame in %d\n", hours, paintEvery);

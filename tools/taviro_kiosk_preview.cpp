@@ -1,13 +1,17 @@
 // Renders the kiosk window offscreen in virtual time and writes PNGs: one
 // frame at an instant after start, or a contact sheet of several instants.
-// It draws exactly what the kiosk draws, through the same code.
+// It draws exactly what the kiosk draws, through the same code and from the
+// same settings file (or the one given with --config).
 
+#include "app/kiosk_command_line.h"
+#include "app/kiosk_config.h"
 #include "app/log_prefix.h"
 #include "app/virtual_kiosk.h"
 #include "ui/paint/theme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,8 +19,10 @@
 
 namespace {
 
+const QString kProgram = QStringLiteral("taviro-kiosk-preview");
+
 int fail(const QString& message) {
-  std::fprintf(stderr, "taviro-kiosk-preview: %s\n", qPrintable(message));
+  std::fprintf(stderr, "%s: %s\n", qPrintable(kProgram), qPrintable(message));
   return 2;
 }
 
@@ -66,14 +72,27 @@ int main(int argc, char** argv) {
                            QStringLiteral("factor"), QStringLiteral("0.25"));
   QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write."),
                          QStringLiteral("file"));
-  parser.addOptions({at, sheet, scale, out});
+  QCommandLineOption config(
+      QStringLiteral("config"),
+      QStringLiteral("The settings file to draw with (default: the one the kiosk would read, %1 or %2 "
+                     "under $XDG_CONFIG_HOME when that exists).")
+          .arg(app::kSystemConfigPath, app::kUserConfigRelativePath),
+      QStringLiteral("file"));
+  parser.addOptions({at, sheet, scale, out, config});
   // parse() rather than process(): its own complaints would miss the log prefix.
   if (!parser.parse(QCoreApplication::arguments())) return fail(parser.errorText());
   if (parser.isSet(version)) parser.showVersion();
   if (parser.isSet(help)) parser.showHelp(0);
 
   if (!parser.isSet(out)) return fail(QStringLiteral("--out FILE is required"));
-  app::VirtualKiosk kiosk;
+  // A file named on the command line must be there; the kiosk's own default
+  // location may be empty, which means the defaults, as for the kiosk.
+  const QString configPath = parser.isSet(config) ? parser.value(config) : app::kioskConfigPath();
+  if (parser.isSet(config) && !QFileInfo::exists(configPath))
+    return fail(QStringLiteral("%1: no such file").arg(configPath));
+  const std::optional<app::KioskConfig> settings = app::loadReportingProblems(configPath, kProgram);
+  if (!settings) return app::kConfigErrorStatus;
+  app::VirtualKiosk kiosk(*settings);
   QImage image;
   if (parser.isSet(sheet)) {
     QList<int> instants;

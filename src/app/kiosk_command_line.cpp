@@ -9,8 +9,6 @@ namespace app {
 
 namespace {
 
-const QString kProgram = QStringLiteral("taviro-kiosk");
-
 void printLine(std::FILE* stream, const QString& text) {
   std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
 }
@@ -20,7 +18,8 @@ KioskCommand exitWith(int status, const QString& output, const QString& error = 
 }
 
 KioskCommand usageError(const QString& problem) {
-  return exitWith(kUsageErrorStatus, {}, QStringLiteral("%1: %2\nTry '%1 --help'.").arg(kProgram, problem));
+  return exitWith(kUsageErrorStatus, {},
+                  QStringLiteral("%1: %2\nTry '%1 --help'.").arg(kKioskProgram, problem));
 }
 
 QtMessageHandler previousHandler = nullptr;
@@ -55,9 +54,10 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
 
   if (!parser.parse(arguments)) return usageError(parser.errorText());
   if (parser.isSet(help))
-    return exitWith(0, parser.helpText().replace(QStringLiteral("<executable_name>"), kProgram).trimmed());
+    return exitWith(0,
+                    parser.helpText().replace(QStringLiteral("<executable_name>"), kKioskProgram).trimmed());
   if (parser.isSet(version))
-    return exitWith(0, QStringLiteral("%1 %2").arg(kProgram, QStringLiteral(KIOSK_VERSION)));
+    return exitWith(0, QStringLiteral("%1 %2").arg(kKioskProgram, QStringLiteral(KIOSK_VERSION)));
   const QStringList files = parser.positionalArguments();
   if (!parser.isSet(check)) {
     if (!files.isEmpty()) return usageError(QStringLiteral("unexpected argument '%1'").arg(files.first()));
@@ -79,14 +79,14 @@ int finishCommand(const KioskCommand& command) {
   return command.status;
 }
 
-std::optional<KioskConfig> loadReportingProblems(const QString& path) {
+std::optional<KioskConfig> loadReportingProblems(const QString& path, const QString& program) {
   const KioskConfigLoad load = loadKioskConfig(path);
   if (!load.config) {
-    printLine(stderr, QStringLiteral("%1: %2").arg(kProgram, load.error));
+    printLine(stderr, QStringLiteral("%1: %2").arg(program, load.error));
     return std::nullopt;
   }
   for (const QString& warning : kioskConfigWarnings(path, *load.config))
-    printLine(stderr, QStringLiteral("%1: %2").arg(kProgram, warning));
+    printLine(stderr, QStringLiteral("%1: %2").arg(program, warning));
   return load.config;
 }
 

@@ -18,6 +18,7 @@ namespace app {
 // A settings file the kiosk refuses, and a command line it cannot follow.
 inline constexpr int kConfigErrorStatus = 2;
 inline constexpr int kUsageErrorStatus = 2;
+inline const QString kKioskProgram = QStringLiteral("taviro-kiosk");
 
 struct KioskCommand {
   enum class Action { Run, CheckConfig, Exit };
@@ -35,10 +36,10 @@ QStringList commandLineArguments(int argc, char** argv);
 int finishCommand(const KioskCommand& command);
 
 // Loads the settings at `path` as start-up does: a problem goes to standard
-// error as one line and gives nothing; the warnings of a good file go to
-// standard error too. Needs a QGuiApplication (the contact texts are
-// measured in the slide's font).
-std::optional<KioskConfig> loadReportingProblems(const QString& path);
+// error as one line under `program`'s name and gives nothing; the warnings of
+// a good file go to standard error too. Needs a QGuiApplication (the contact
+// texts are measured in the slide's font).
+std::optional<KioskConfig> loadReportingProblems(const QString& path, const QString& program = kKioskProgram);
 
 // --check-config: loads `path` on Qt's offscreen platform, so it runs over
 // ssh without a display, and prints ok. Returns the exit status.

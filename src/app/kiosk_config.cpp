@@ -53,8 +53,6 @@ QString unknownSection(const QString& section) {
   return QStringLiteral("unknown section [%1]; the known sections are %2").arg(section, names.join(", "));
 }
 
-KioskConfig defaults() { return {QByteArray(exit_lock::kDefaultExitCodeHash), slides::ContactTexts{}}; }
-
 // Whether a [exit] codeHash value must be a hash libsodium accepts; the
 // writer reads an old file without that check, since fixing it is its job.
 enum class HashCheck { Check, Skip };
@@ -198,7 +196,7 @@ QString kioskConfigPath() {
 KioskConfigLoad loadKioskConfig(const QString& path) {
   const FileRead read = readSettingsFile(path);
   if (const auto* problem = std::get_if<IniProblem>(&read)) return {std::nullopt, located(path, *problem)};
-  KioskConfig config = defaults();
+  KioskConfig config;
   const auto* bytes = std::get_if<QByteArray>(&read);
   if (!bytes) return {config, {}};
   if (const auto problem = readDocument(IniDocument::parse(*bytes), config, HashCheck::Check))
@@ -225,23 +223,17 @@ QString writeExitCodeHash(const QString& path, const QByteArray& hash) {
     return located(path, *problem) + QStringLiteral("; nothing was changed");
   const auto* bytes = std::get_if<QByteArray>(&read);
   const IniDocument document = IniDocument::parse(bytes ? *bytes : QByteArray());
-  KioskConfig old = defaults();
+  KioskConfig old;
   if (const auto problem = readDocument(document, old, HashCheck::Skip))
     return located(path, *problem) + QStringLiteral("; fix that first, nothing was changed");
 
   const QByteArray updated = document.withValue(kExitSection, kCodeHashKey, QString::fromLatin1(hash));
   // Read the result as the kiosk will, so a deployer never leaves a file it refuses.
-  KioskConfig check = defaults();
+  KioskConfig check;
   if (const auto problem = readDocument(IniDocument::parse(updated), check, HashCheck::Check);
       problem || check.exitCodeHash != hash)
     return QStringLiteral("%1: the updated file would not read back intact; nothing was changed").arg(path);
   return saveAtomically(path, updated);
-}
-
-void applyKioskConfig(const KioskConfig& config) {
-  exit_lock::setExitCodeHash(config.exitCodeHash);
-  slides::setContactTexts(config.contact);
-  exit_lock::setWrongCodeLimit(config.wrongCodeLimit);
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 // else that is not exactly right stops the load with one line that names the
 // file, the line and the problem.
 
+#include "exit_lock/exit_code_setting.h"
 #include "slides/contact_texts.h"
 
 #include <QByteArray>
@@ -20,8 +21,9 @@ namespace app {
 // keep it so.
 enum class CursorMode { Auto, Hidden, Shown };
 
+// Default-constructed: the settings of a kiosk without a settings file.
 struct KioskConfig {
-  QByteArray exitCodeHash;
+  QByteArray exitCodeHash = exit_lock::kDefaultExitCodeHash;
   slides::ContactTexts contact;
   int wrongCodeLimit = 0;  // [exit] wrongCodeLimit; 0: no limit
   CursorMode cursor = CursorMode::Auto;
@@ -59,8 +61,5 @@ QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config);
 // one is readable by its owner only. Returns an error message, or an empty
 // string on success.
 QString writeExitCodeHash(const QString& path, const QByteArray& hash);
-
-// Installs a loaded configuration as the kiosk's settings.
-void applyKioskConfig(const KioskConfig& config);
 
 }  // namespace app

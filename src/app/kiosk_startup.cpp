@@ -1,11 +1,13 @@
 #include "app/kiosk_startup.h"
 
+#include "slides/slide_size.h"
+
 namespace app {
 
 ui::WindowOptions kioskWindowOptions() {
   return {.titleBarStyle = ui::TitleBarStyle::Hidden,
           .windowButtonVisible = true,
-          .size = QSize(1080, 1920),
+          .size = slides::kSlideSize,
           .center = true,
           .backgroundColor = Qt::transparent,
           .skipTaskbar = false};

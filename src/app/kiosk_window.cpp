@@ -13,8 +13,8 @@ KioskWindow::KioskWindow(QWidget* parent) : QWidget(parent) {
 
 KioskWindow::~KioskWindow() { _root.reset(); }
 
-void KioskWindow::installRoot(const ui::Screen& root) {
-  _root = ui::MountedScreen(root, this);
+void KioskWindow::installRoot(const ui::Screen& root, const ui::ScreenServices& services) {
+  _root = ui::MountedScreen(root, this, services);
   _root.state()->setGeometry(rect());
 }
 

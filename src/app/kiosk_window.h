@@ -16,8 +16,9 @@ class KioskWindow final : public QWidget {
   explicit KioskWindow(QWidget* parent = nullptr);
   ~KioskWindow() override;
 
-  // Mounts the application root; the toolkit paints it from the next frame.
-  void installRoot(const ui::Screen& root);
+  // Mounts the application root with the services every screen in it may
+  // use; the toolkit paints it from the next frame.
+  void installRoot(const ui::Screen& root, const ui::ScreenServices& services);
   ui::ScreenState* root() const { return _root.state(); }
 
  protected:

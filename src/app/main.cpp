@@ -14,7 +14,6 @@
 #include "app/taviro_kiosk_app.h"
 #include "app/termination_signals.h"
 #include "ui/paint/theme.h"
-#include "ui/platform_services.h"
 #include "ui/time/paint_flush.h"
 #include "ui/time/qt_scheduler.h"
 
@@ -32,7 +31,7 @@ int main(int argc, char** argv) {
   // contact texts' width check needs the application's fonts, so it comes here.
   const std::optional<app::KioskConfig> config = app::loadReportingProblems(app::kioskConfigPath());
   if (!config) return app::kConfigErrorStatus;
-  app::applyKioskConfig(*config);
+  const app::TaviroKioskApp root(*config);
 
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk"));
   QApplication::setApplicationDisplayName(app::TaviroKioskApp::kTitle);
@@ -41,13 +40,13 @@ int main(int argc, char** argv) {
   const app::TerminationSignals terminationSignals;
 
   ui::QtScheduler scheduler;
-  ui::setScheduler(&scheduler);
   scheduler.setFramePainter(ui::flushPendingPaints);
 
   app::KioskWindow window;
   ui::QtWindowSizeService windowSize(&window);
   ui::QtProcessExit processExit;
-  ui::ScopedPlatformServices services({.windowSize = &windowSize, .processExit = &processExit});
+  const ui::ScreenServices services{
+      .scheduler = &scheduler, .windowSize = &windowSize, .processExit = &processExit};
   app::SystemdServiceNotifier notifier;
   app::ServiceReporter reporter(scheduler, notifier, window);
   app::CursorHider cursor(scheduler, config->cursor);
@@ -56,9 +55,8 @@ int main(int argc, char** argv) {
 
   ui::QtWindowController controller(&window);
   ui::QtDisplayInfo displays;
-  static const app::TaviroKioskApp root;
-  app::startKiosk(controller, displays, [&window, &reporter] {
-    window.installRoot(root);
+  app::startKiosk(controller, displays, [&window, &root, &services, &reporter] {
+    window.installRoot(root, services);
     reporter.followSlidesIn(window);
     reporter.start();
   });

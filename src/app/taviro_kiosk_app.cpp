@@ -1,6 +1,5 @@
 #include "app/taviro_kiosk_app.h"
 
-#include "slideshow/slide_show_page.h"
 #include "ui/paint/palette.h"
 
 #include <QPaintEvent>
@@ -12,19 +11,23 @@ ui::ColorScheme TaviroKioskApp::colorScheme() {
   return ui::lightSchemeFromSeed(ui::palette::color(ui::palette::kDeepPurple));
 }
 
+TaviroKioskApp::TaviroKioskApp(const KioskConfig& config)
+    : _home({.exitCodeHash = config.exitCodeHash,
+             .wrongCodeLimit = config.wrongCodeLimit,
+             .contact = config.contact}) {}
+
 std::unique_ptr<ui::ScreenState> TaviroKioskApp::createState() const {
-  return std::make_unique<TaviroKioskAppState>();
+  return std::make_unique<TaviroKioskAppState>(*this);
 }
 
-TaviroKioskAppState::TaviroKioskAppState() {
+TaviroKioskAppState::TaviroKioskAppState(const TaviroKioskApp& description) : _homePage(description.home()) {
   setPalette(ui::paletteFor(TaviroKioskApp::colorScheme(), ui::palette::color(ui::palette::kBlack)));
   setFont(ui::appFont(14));
 }
 
 void TaviroKioskAppState::initState() {
   ui::ScreenState::initState();
-  static const slideshow::SlideShowPage home;
-  _home = ui::MountedScreen(home, this);
+  _home = ui::MountedScreen(_homePage, this);
 }
 
 void TaviroKioskAppState::dispose() {

@@ -2,8 +2,10 @@
 
 // The application root: the kiosk's theme (a light scheme from the deep
 // purple seed, black screen background, the Hangul-capable font) and its home
-// screen, the carousel.
+// screen, the carousel, built from the deployer's settings.
 
+#include "app/kiosk_config.h"
+#include "slideshow/slide_show_page.h"
 #include "ui/paint/theme.h"
 #include "ui/screen.h"
 
@@ -14,13 +16,18 @@ class TaviroKioskApp final : public ui::Screen {
   static inline const QString kTitle = QStringLiteral("TAVIRO Kiosk");
   static ui::ColorScheme colorScheme();
 
+  explicit TaviroKioskApp(const KioskConfig& config = {});
   std::unique_ptr<ui::ScreenState> createState() const override;
+  const slideshow::SlideShowPage& home() const { return _home; }
+
+ private:
+  slideshow::SlideShowPage _home;
 };
 
 class TaviroKioskAppState final : public ui::ScreenState {
   Q_OBJECT
  public:
-  TaviroKioskAppState();
+  explicit TaviroKioskAppState(const TaviroKioskApp& description);
   void initState() override;
   void dispose() override;
 
@@ -31,6 +38,7 @@ class TaviroKioskAppState final : public ui::ScreenState {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  const slideshow::SlideShowPage _homePage;
   ui::MountedScreen _home;
 };
 

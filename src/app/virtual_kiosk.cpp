@@ -1,12 +1,10 @@
 #include "app/virtual_kiosk.h"
 
-#include "app/taviro_kiosk_app.h"
-
 #include <QCoreApplication>
 
 namespace app {
 
-class VirtualKiosk::NullServices final : public ui::WindowSizeService, public ui::ProcessExit {
+class VirtualKiosk::NullPlatform final : public ui::WindowSizeService, public ui::ProcessExit {
  public:
   void setMinimumSize(int, int) override {}
   void setMaximumSize(int, int) override {}
@@ -14,14 +12,15 @@ class VirtualKiosk::NullServices final : public ui::WindowSizeService, public ui
   void exit(int) override {}
 };
 
-VirtualKiosk::VirtualKiosk(ui::PlatformServices services) : _nullServices(std::make_unique<NullServices>()) {
-  if (!services.windowSize) services.windowSize = _nullServices.get();
-  if (!services.processExit) services.processExit = _nullServices.get();
-  _services = std::make_unique<ui::ScopedPlatformServices>(services);
-  static const TaviroKioskApp root;
+VirtualKiosk::VirtualKiosk(const KioskConfig& config, Platform platform)
+    : _nullPlatform(std::make_unique<NullPlatform>()), _root(config) {
+  const ui::ScreenServices services{
+      .scheduler = &_scheduler,
+      .windowSize = platform.windowSize ? platform.windowSize : _nullPlatform.get(),
+      .processExit = platform.processExit ? platform.processExit : _nullPlatform.get()};
   _window = std::make_unique<KioskWindow>();
   _window->resize(kWindowSize);
-  _window->installRoot(root);
+  _window->installRoot(_root, services);
   _window->show();
   // Deliver the window system's expose and show events, so that later
   // repaints reach the backing store as they would on a screen.

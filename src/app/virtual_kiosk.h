@@ -4,8 +4,10 @@
 // frame at any instant after start can be painted without a display or a
 // wall clock. The preview tool, the frame benchmark and the tests use it.
 
+#include "app/kiosk_config.h"
 #include "app/kiosk_window.h"
-#include "ui/platform_services.h"
+#include "app/taviro_kiosk_app.h"
+#include "slides/slide_size.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QImage>
@@ -14,26 +16,33 @@
 
 namespace app {
 
+// The platform services a virtual kiosk hands its screens; those left null
+// are replaced by ones that do nothing.
+struct VirtualKioskPlatform {
+  ui::WindowSizeService* windowSize = nullptr;
+  ui::ProcessExit* processExit = nullptr;
+};
+
 class VirtualKiosk {
  public:
-  static constexpr QSize kWindowSize{1080, 1920};
+  static constexpr QSize kWindowSize = slides::kSlideSize;
+  using Platform = VirtualKioskPlatform;
 
-  // Services left null are replaced by ones that only record nothing.
-  explicit VirtualKiosk(ui::PlatformServices services = {});
+  explicit VirtualKiosk(const KioskConfig& config = {}, Platform platform = {});
   ~VirtualKiosk();
 
-  ui::VirtualScheduler& scheduler() { return *_scheduler; }
+  ui::VirtualScheduler& scheduler() { return _scheduler; }
   KioskWindow& window() { return *_window; }
 
-  void advanceTo(double ms) { _scheduler->advanceTo(ms); }
+  void advanceTo(double ms) { _scheduler.advanceTo(ms); }
   // Paints the whole window as it stands now.
   QImage grab();
 
  private:
-  class NullServices;
-  std::unique_ptr<NullServices> _nullServices;
-  ui::ScopedVirtualScheduler _scheduler;
-  std::unique_ptr<ui::ScopedPlatformServices> _services;
+  class NullPlatform;
+  std::unique_ptr<NullPlatform> _nullPlatform;
+  ui::VirtualScheduler _scheduler;
+  const TaviroKioskApp _root;
   std::unique_ptr<KioskWindow> _window;
 };
 

@@ -46,7 +46,8 @@ DialogRoute::DialogRoute(QWidget* host, const ui::Screen& dialog, QObject* conte
   _fade->setOpacity(0.0);
   _dialog.state()->setGraphicsEffect(_fade);
 
-  _transition = std::make_unique<ui::AnimationController>(this, kTransitionMs);
+  _transition =
+      std::make_unique<ui::AnimationController>(ui::ScreenState::schedulerAround(host), this, kTransitionMs);
   _transition->addListener([this] { onTransitionTick(); });
   _transition->addStatusListener([this](ui::AnimationController::Status status) {
     if (status != ui::AnimationController::Status::Completed) return;

@@ -14,16 +14,6 @@ bool sodiumReady() {
   return ready;
 }
 
-int& installedWrongCodeLimit() {
-  static int limit = 0;
-  return limit;
-}
-
-QByteArray& installedHash() {
-  static QByteArray hash(kDefaultExitCodeHash);
-  return hash;
-}
-
 // libsodium reads a full crypto_pwhash_STRBYTES buffer, so a shorter string
 // must sit in a zero-padded one.
 std::optional<std::array<char, crypto_pwhash_STRBYTES>> paddedHash(const QByteArray& hash) {
@@ -36,11 +26,13 @@ std::optional<std::array<char, crypto_pwhash_STRBYTES>> paddedHash(const QByteAr
 }  // namespace
 
 QString exitCodeProblem(const QString& code) {
-  if (code.isEmpty()) return QStringLiteral("the exit code is empty; it needs 1 to 8 digits");
+  if (code.isEmpty())
+    return QStringLiteral("the exit code is empty; it needs 1 to %1 digits").arg(kMaxExitCodeDigits);
   for (QChar c : code) {
     if (c < u'0' || c > u'9') return QStringLiteral("the exit code may hold only the digits 0 to 9");
   }
-  if (code.size() > kMaxExitCodeDigits) return QStringLiteral("the exit code has more than 8 digits");
+  if (code.size() > kMaxExitCodeDigits)
+    return QStringLiteral("the exit code has more than %1 digits").arg(kMaxExitCodeDigits);
   return {};
 }
 
@@ -67,15 +59,5 @@ bool exitCodeMatchesHash(const QString& code, const QByteArray& hash) {
   const QByteArray utf8 = code.toUtf8();
   return crypto_pwhash_str_verify(padded->data(), utf8.constData(), std::size_t(utf8.size())) == 0;
 }
-
-void setExitCodeHash(const QByteArray& hash) { installedHash() = hash; }
-
-QByteArray exitCodeHash() { return installedHash(); }
-
-bool exitCodeMatches(const QString& code) { return exitCodeMatchesHash(code, installedHash()); }
-
-void setWrongCodeLimit(int limit) { installedWrongCodeLimit() = limit; }
-
-int wrongCodeLimit() { return installedWrongCodeLimit(); }
 
 }  // namespace exit_lock

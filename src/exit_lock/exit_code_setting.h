@@ -1,8 +1,9 @@
 #pragma once
 
 // The exit code setting: held only as a libsodium argon2 password hash, never
-// in the clear. The kiosk installs the deployer's hash at start-up; without
-// one the hash of the code the kiosk is deployed with applies.
+// in the clear. The deployer's hash reaches the exit dialog inside its
+// description; without one the hash of the code the kiosk is deployed with
+// applies.
 
 #include <QByteArray>
 #include <QString>
@@ -28,15 +29,5 @@ std::optional<QByteArray> hashExitCode(const QString& code);
 // Whether libsodium accepts `hash` as a password hash string it can verify.
 bool isValidExitCodeHash(const QByteArray& hash);
 bool exitCodeMatchesHash(const QString& code, const QByteArray& hash);
-
-// The installed setting, which the exit dialog reads.
-void setExitCodeHash(const QByteArray& hash);
-QByteArray exitCodeHash();
-bool exitCodeMatches(const QString& code);
-
-// Consecutive wrong codes after which the dialog stops checking for a while;
-// 0 (the default) means no limit.
-void setWrongCodeLimit(int limit);
-int wrongCodeLimit();
 
 }  // namespace exit_lock

@@ -27,19 +27,20 @@ QLabel* textLabel(const QString& text, int pixelSize, QWidget* parent) {
   return label;
 }
 
-void setTextColour(QWidget* widget, const QColor& colour) {
+void setTextColor(QWidget* widget, const QColor& color) {
   QPalette p = widget->palette();
-  p.setColor(QPalette::WindowText, colour);
+  p.setColor(QPalette::WindowText, color);
   widget->setPalette(p);
 }
 
 }  // namespace
 
 std::unique_ptr<ui::ScreenState> PasswordDialog::createState() const {
-  return std::make_unique<PasswordDialogState>(_throttle);
+  return std::make_unique<PasswordDialogState>(*this);
 }
 
-PasswordDialogState::PasswordDialogState(WrongCodeThrottle* throttle) : _throttle(throttle) {
+PasswordDialogState::PasswordDialogState(const PasswordDialog& description)
+    : _exitCodeHash(description.exitCodeHash()), _throttle(description.throttle()) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(0);
@@ -82,7 +83,6 @@ PasswordDialogState::PasswordDialogState(WrongCodeThrottle* throttle) : _throttl
   actions->addWidget(_confirmButton);
   actions->addWidget(_cancelButton);
   column->addLayout(actions);
-  _build();
 }
 
 QWidget* PasswordDialogState::_buildKeypad() {
@@ -113,13 +113,15 @@ QWidget* PasswordDialogState::_buildKeypad() {
 
 void PasswordDialogState::initState() {
   ui::ScreenState::initState();
+  // Not in the constructor: a wait in force is read from the scheduler, which comes with the mount.
+  _build();
   // Colours come from the theme the dialog inherits once it is placed in the window.
   const QPalette theme = palette();
-  for (auto* label : findChildren<QLabel*>()) setTextColour(label, theme.color(QPalette::Text));
-  setTextColour(findChild<QLabel*>(QStringLiteral("prompt")), theme.color(QPalette::PlaceholderText));
-  setTextColour(_countdownLabel, ui::palette::color(kCountdownColor));
-  setTextColour(_errorLabel, ui::palette::color(kErrorColor));
-  _countdownTimer = ui::scheduler().startPeriodic(this, kCountdownTickMs, [this] { _onCountdownTick(); });
+  for (auto* label : findChildren<QLabel*>()) setTextColor(label, theme.color(QPalette::Text));
+  setTextColor(findChild<QLabel*>(QStringLiteral("prompt")), theme.color(QPalette::PlaceholderText));
+  setTextColor(_countdownLabel, ui::palette::color(kCountdownColor));
+  setTextColor(_errorLabel, ui::palette::color(kErrorColor));
+  _countdownTimer = scheduler().startPeriodic(this, kCountdownTickMs, [this] { _onCountdownTick(); });
 }
 
 void PasswordDialogState::dispose() {
@@ -137,7 +139,7 @@ QAbstractButton* PasswordDialogState::key(const QString& key) const {
 
 void PasswordDialogState::_onKeyTap(const QString& key) {
   setState([&] {
-    if (_input.size() >= kMaxDigits) return;
+    if (_input.size() >= kMaxExitCodeDigits) return;
     _input += key;
     _hasError = false;
   });
@@ -153,21 +155,19 @@ void PasswordDialogState::_onBackspace() {
   _build();
 }
 
-bool PasswordDialogState::isWaiting() const {
-  return _throttle && _throttle->isWaiting(ui::scheduler().nowMs());
-}
+bool PasswordDialogState::isWaiting() const { return _throttle && _throttle->isWaiting(scheduler().nowMs()); }
 
 void PasswordDialogState::_onConfirm() {
   if (_result) return;
   // A confirm during a wait is not even checked, so guessing on through the
   // wait neither finds the code nor makes the wait longer.
   if (isWaiting()) return;
-  if (exitCodeMatches(_input)) {
+  if (exitCodeMatchesHash(_input, _exitCodeHash)) {
     if (_throttle) _throttle->recordRight();
     _close(true);
     return;
   }
-  if (_throttle) _throttle->recordWrong(ui::scheduler().nowMs());
+  if (_throttle) _throttle->recordWrong(scheduler().nowMs());
   setState([&] { _hasError = true; });
   _build();
 }
@@ -189,7 +189,7 @@ void PasswordDialogState::_close(bool result) {
 void PasswordDialogState::_build() {
   _countdownLabel->setText(QString::number(_secondsLeft) + kSecondsSuffix);
   _indicator->setCount(int(_input.size()));
-  const double waitLeftMs = _throttle ? _throttle->waitLeftMs(ui::scheduler().nowMs()) : 0.0;
+  const double waitLeftMs = _throttle ? _throttle->waitLeftMs(scheduler().nowMs()) : 0.0;
   _errorLabel->setText(waitLeftMs > 0 ? kWaitText.arg(WrongCodeThrottle::formatWait(waitLeftMs))
                                       : kErrorText);
   _errorLabel->setVisible(waitLeftMs > 0 || _hasError);
@@ -201,7 +201,7 @@ void PasswordDialogState::_scheduleWaitRefresh(double leftMs) {
   // Wakes when the shown whole seconds drop by one (and when the wait ends),
   // not every frame.
   const double untilNextSecond = leftMs - (std::ceil(leftMs / 1000.0) - 1.0) * 1000.0;
-  _waitRefresh = ui::scheduler().startDelay(this, int(std::ceil(untilNextSecond)), [this] {
+  _waitRefresh = scheduler().startDelay(this, int(std::ceil(untilNextSecond)), [this] {
     if (_result) return;
     setState([] {});
     _build();

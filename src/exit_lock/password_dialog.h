@@ -7,6 +7,7 @@
 // wrong-code throttle, it checks nothing while the throttle makes the user
 // wait and shows how long in the error line's place.
 
+#include "exit_lock/exit_code_setting.h"
 #include "ui/paint/palette.h"
 #include "ui/screen.h"
 #include "ui/time/scheduler.h"
@@ -28,10 +29,15 @@ class PasswordDialog final : public ui::Screen {
  public:
   // Without a throttle every confirm is checked. The throttle must outlive
   // the dialogs, so that closing one does not forget the wrong codes.
-  explicit PasswordDialog(WrongCodeThrottle* throttle = nullptr) : _throttle(throttle) {}
+  explicit PasswordDialog(QByteArray exitCodeHash, WrongCodeThrottle* throttle = nullptr)
+      : _exitCodeHash(std::move(exitCodeHash)), _throttle(throttle) {}
   std::unique_ptr<ui::ScreenState> createState() const override;
 
+  const QByteArray& exitCodeHash() const { return _exitCodeHash; }
+  WrongCodeThrottle* throttle() const { return _throttle; }
+
  private:
+  QByteArray _exitCodeHash;
   WrongCodeThrottle* _throttle;
 };
 
@@ -40,7 +46,6 @@ class PasswordDialogState final : public ui::ScreenState {
  public:
   static constexpr int kCountdownSeconds = 10;
   static constexpr int kCountdownTickMs = 1000;
-  static constexpr int kMaxDigits = 8;
   static constexpr int kKeyMargin = 6;
   static constexpr int kSectionGap = 16;
   static constexpr int kErrorGap = 8;
@@ -65,7 +70,7 @@ class PasswordDialogState final : public ui::ScreenState {
       QStringList{"1", "2", "3"}, QStringList{"4", "5", "6"}, QStringList{"7", "8", "9"},
       QStringList{QStringLiteral("←"), "0", ""}};
 
-  explicit PasswordDialogState(WrongCodeThrottle* throttle = nullptr);
+  explicit PasswordDialogState(const PasswordDialog& description);
 
   void initState() override;
   void dispose() override;
@@ -103,6 +108,7 @@ class PasswordDialogState final : public ui::ScreenState {
   int _secondsLeft = kCountdownSeconds;
   ui::TimerHandle _countdownTimer;
   std::optional<bool> _result;
+  QByteArray _exitCodeHash;
   WrongCodeThrottle* _throttle;
   ui::TimerHandle _waitRefresh;
 

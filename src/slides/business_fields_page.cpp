@@ -43,7 +43,7 @@ BusinessFieldsPageState::~BusinessFieldsPageState() = default;
 
 void BusinessFieldsPageState::initState() {
   ui::ScreenState::initState();
-  _fireworkController = std::make_unique<ui::AnimationController>(this, kBurstMs);
+  _fireworkController = std::make_unique<ui::AnimationController>(scheduler(), this, kBurstMs);
   _fireworkController->addStatusListener([this](ui::AnimationController::Status s) { _onBurstStatus(s); });
   // A running burst repaints only its canvas; the slide is not rebuilt for it.
   _fireworkController->addListener([this] {
@@ -58,8 +58,8 @@ void BusinessFieldsPageState::initState() {
   for (int k = 0; k < kElementCount; ++k) {
     const QPointF hidden = k < kFieldCount ? kRowHiddenOffset : kTaglineHiddenOffset;
     auto& reveal = _reveals[std::size_t(k)];
-    reveal = std::make_unique<ui::Reveal>(this, ui::Reveal::Look{kHiddenScale, hidden}, kRevealMs,
-                                          ui::curves::easeOut);
+    reveal = std::make_unique<ui::Reveal>(scheduler(), this, ui::Reveal::Look{kHiddenScale, hidden},
+                                          kRevealMs, ui::curves::easeOut);
     reveal->addListener([this, k] { _repaintElement(k); });
   }
   _build();
@@ -67,7 +67,7 @@ void BusinessFieldsPageState::initState() {
 }
 
 void BusinessFieldsPageState::_startAnim() {
-  _stepTimer = ui::scheduler().startPeriodic(this, kStepMs, [this] { _onStepTick(); });
+  _stepTimer = scheduler().startPeriodic(this, kStepMs, [this] { _onStepTick(); });
 }
 
 void BusinessFieldsPageState::_onStepTick() {
@@ -83,7 +83,7 @@ void BusinessFieldsPageState::_onStepTick() {
       }
       if (_visibleCount == kElementCount) {
         _cycleDone = true;
-        ui::scheduler().startDelay(this, kResetDelayMs, [this] { _onReset(); });
+        scheduler().startDelay(this, kResetDelayMs, [this] { _onReset(); });
       }
     }
     _build();

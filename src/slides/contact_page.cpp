@@ -37,13 +37,13 @@ QSizeF brandWordSize() { return ui::naturalTextSize(ContactPageState::kBrandWord
 }  // namespace
 
 std::unique_ptr<ui::ScreenState> ContactPage::createState() const {
-  return std::make_unique<ContactPageState>();
+  return std::make_unique<ContactPageState>(*this);
 }
 
-ContactPageState::ContactPageState() : _chatLine(chatStyle()) {
+ContactPageState::ContactPageState(const ContactPage& description) : _chatLine(chatStyle()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  _phoneSprite.set(phoneLine(contactTexts()), contactStyle(kPhoneColor));
-  _webSprite.set(contactTexts().web, contactStyle(kWebColor));
+  _phoneSprite.set(phoneLine(description.texts()), contactStyle(kPhoneColor));
+  _webSprite.set(description.texts().web, contactStyle(kWebColor));
 
   _chatLine.addBlock(ui::InlineBlock(
       QSizeF(kBadgeSize, kBadgeSize), [this](QPainter& p, const QRectF& box) { _paintBadge(p, box); }, 0,
@@ -69,7 +69,7 @@ ContactPageState::~ContactPageState() = default;
 
 void ContactPageState::initState() {
   ui::ScreenState::initState();
-  _animController = std::make_unique<ui::AnimationController>(this, kPulseMs);
+  _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseMs);
   _scaleAnim = ui::Tween{1.0, kBrandScaleEnd, ui::curves::elasticOut};
   _colorAnim = ui::ColorTween{kBrandFrom, kBrandTo};
   _animController->addListener([this] { update(brandRepaintRect().toAlignedRect().adjusted(-1, -1, 1, 1)); });

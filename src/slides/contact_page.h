@@ -5,6 +5,7 @@
 // area repaints on each tick. Its state starts from the beginning each time the
 // slide scrolls into view.
 
+#include "slides/contact_texts.h"
 #include "ui/paint/palette.h"
 #include "ui/paint/rich_text_line.h"
 #include "ui/paint/scale_down_to_fit.h"
@@ -20,7 +21,12 @@ namespace slides {
 
 class ContactPage final : public ui::Screen {
  public:
+  explicit ContactPage(ContactTexts texts = {}) : _texts(std::move(texts)) {}
   std::unique_ptr<ui::ScreenState> createState() const override;
+  const ContactTexts& texts() const { return _texts; }
+
+ private:
+  ContactTexts _texts;
 };
 
 class ContactPageState final : public ui::ScreenState {
@@ -52,7 +58,7 @@ class ContactPageState final : public ui::ScreenState {
   // The chat line's pieces, left to right.
   enum ChatPiece { kBadgePiece, kBeforePiece, kBrandPiece, kAfterPiece };
 
-  ContactPageState();
+  explicit ContactPageState(const ContactPage& description);
   ~ContactPageState() override;
 
   void initState() override;

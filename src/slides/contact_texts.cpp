@@ -9,11 +9,6 @@
 namespace slides {
 
 namespace {
-ContactTexts& storage() {
-  static ContactTexts texts;
-  return texts;
-}
-
 QString lineProblem(const QString& key, const QString& value, const QString& shown) {
   if (value.trimmed().isEmpty()) return QStringLiteral("%1 is empty").arg(key);
   if (value.contains('\n') || value.contains('\r')) return QStringLiteral("%1 holds a line break").arg(key);
@@ -44,9 +39,5 @@ QString contactTextsProblem(const ContactTexts& texts) {
   if (QString p = lineProblem(QStringLiteral("web"), texts.web, texts.web); !p.isEmpty()) return p;
   return {};
 }
-
-const ContactTexts& contactTexts() { return storage(); }
-
-void setContactTexts(const ContactTexts& texts) { storage() = texts; }
 
 }  // namespace slides

@@ -1,7 +1,9 @@
 #pragma once
 
-// The two contact texts a deployer sets for the contact slide. The kiosk
-// reads them once at start-up; the contact slide reads contactTexts().
+// The two contact texts a deployer sets for the contact slide. They reach
+// the slide inside its description.
+
+#include "slides/slide_size.h"
 
 #include <QString>
 
@@ -16,7 +18,7 @@ struct ContactTexts {
 // the phone number after kPhonePrefix.
 inline constexpr double kContactFontSize = 64;
 inline constexpr bool kContactBold = true;
-inline constexpr double kContactSlideWidth = 1080;
+inline constexpr double kContactSlideWidth = kSlideSize.width();
 inline const QString kPhonePrefix = QStringLiteral("문의 : ");
 
 QString phoneLine(const ContactTexts& texts);
@@ -25,8 +27,5 @@ QString phoneLine(const ContactTexts& texts);
 // which one, in one sentence. Whether a text fits the slide's width needs
 // the fonts, so that check runs only once a QGuiApplication exists.
 QString contactTextsProblem(const ContactTexts& texts);
-
-const ContactTexts& contactTexts();
-void setContactTexts(const ContactTexts& texts);
 
 }  // namespace slides

@@ -36,13 +36,13 @@ SloganTypingPageState::SloganTypingPageState() : _line(baseStyle()) { setAttribu
 
 void SloganTypingPageState::initState() {
   ui::ScreenState::initState();
-  _animController = std::make_unique<ui::AnimationController>(this, kPulseDurationMs);
+  _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseDurationMs);
   _animController->addListener([this] { repaintText(); });
   _pulseAnim.emplace(std::vector<ui::TweenSequence::Item>{
       {ui::Tween{1.0, kPulsePeak, ui::curves::easeOut}, 50.0},
       {ui::Tween{kPulsePeak, 1.0, ui::curves::easeIn}, 50.0},
   });
-  _typingTimer = ui::scheduler().startPeriodic(this, kTypingPeriodMs, [this] { onTypingTick(); });
+  _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { onTypingTick(); });
   layOut();
 }
 

@@ -20,11 +20,11 @@ TaviroTypingPageState::TaviroTypingPageState() {
 
 void TaviroTypingPageState::initState() {
   ui::ScreenState::initState();
-  _animController = std::make_unique<ui::AnimationController>(this, kPulseDurationMs);
+  _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseDurationMs);
   _animController->addListener([this] { repaintText(); });
   _scaleAnim = ui::Tween{1.0, kPulseScaleEnd, ui::curves::elasticOut};
   _colorAnim = ui::ColorTween{kTextColour, kPulseColour};
-  _typingTimer = ui::scheduler().startPeriodic(this, kTypingPeriodMs, [this] { onTypingTick(); });
+  _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { onTypingTick(); });
 }
 
 void TaviroTypingPageState::dispose() {

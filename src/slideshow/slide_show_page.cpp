@@ -1,14 +1,8 @@
 #include "slideshow/slide_show_page.h"
 
 #include "exit_lock/dialog_route.h"
-#include "exit_lock/exit_code_setting.h"
-#include "slides/business_fields_page.h"
-#include "slides/contact_page.h"
-#include "slides/slogan_typing_page.h"
-#include "slides/taviro_typing_page.h"
 #include "slideshow/brand_label.h"
 #include "slideshow/time_display.h"
-#include "ui/platform_services.h"
 #include "ui/time/curves.h"
 
 #include <QPaintEvent>
@@ -16,22 +10,23 @@
 
 namespace slideshow {
 
-const std::array<const ui::Screen*, 4>& SlideShowPage::pages() {
-  static const slides::TaviroTypingPage brand;
-  static const slides::SloganTypingPage slogan;
-  static const slides::BusinessFieldsPage businessFields;
-  static const slides::ContactPage contact;
-  static const std::array<const ui::Screen*, 4> list{&brand, &slogan, &businessFields, &contact};
-  return list;
+SlideShowPage::SlideShowPage(Settings settings)
+    : _settings(std::move(settings)), _contact(_settings.contact) {}
+
+std::vector<const ui::Screen*> SlideShowPage::pages() const {
+  return {&_brand, &_slogan, &_businessFields, &_contact};
 }
 
 std::unique_ptr<ui::ScreenState> SlideShowPage::createState() const {
-  return std::make_unique<SlideShowPageState>();
+  return std::make_unique<SlideShowPageState>(*this);
 }
 
-SlideShowPageState::SlideShowPageState() : _wrongCodes(exit_lock::wrongCodeLimit()), _dialog(&_wrongCodes) {
-  const auto& pages = SlideShowPage::pages();
-  _pageController = new ui::PagedView({pages.begin(), pages.end()}, this);
+SlideShowPageState::SlideShowPageState(const SlideShowPage& description)
+    : _description(description),
+      _wrongCodes(description.settings().wrongCodeLimit),
+      _dialog(description.settings().exitCodeHash, &_wrongCodes) {
+  const std::vector<const ui::Screen*> pages = _description.pages();
+  _pageController = new ui::PagedView(pages, this);
   _pageCount = int(pages.size());
   _brandLabel = new BrandLabel(this);
 }
@@ -54,23 +49,23 @@ void SlideShowPageState::initState() {
 }
 
 void SlideShowPageState::_setWindowSize() {
-  ui::scheduler().addPostFrameCallback(this, [] {
-    auto* service = ui::platformServices().windowSize;
+  scheduler().addPostFrameCallback(this, [service = services().windowSize] {
     if (!service) return;
     // Minimum equal to maximum: nobody can resize the kiosk window.
-    service->setMinimumSize(kWindowWidth, kWindowHeight);
-    service->setMaximumSize(kWindowWidth, kWindowHeight);
-    service->setFrame(0, 0, kWindowWidth, kWindowHeight);
+    const QSize size = slides::kSlideSize;
+    service->setMinimumSize(size.width(), size.height());
+    service->setMaximumSize(size.width(), size.height());
+    service->setFrame(0, 0, size.width(), size.height());
   });
 }
 
 void SlideShowPageState::_startAutoSlide() {
-  _autoSlideTimer = ui::scheduler().startPeriodic(this, kAdvanceIntervalMs, [this] {
+  _autoSlideTimer = scheduler().startPeriodic(this, kAdvanceIntervalMs, [this] {
     setState([this] {
       _currentPage = (_currentPage + 1) % _pageCount;
       _pageController->animateToPage(_currentPage, kMovementMs, ui::curves::easeInOut);
     });
-    ui::scheduler().startDelay(this, kMovementMs, [this, page = _currentPage] { emit slideOnScreen(page); });
+    scheduler().startDelay(this, kMovementMs, [this, page = _currentPage] { emit slideOnScreen(page); });
   });
 }
 
@@ -78,24 +73,24 @@ void SlideShowPageState::_stopAndExit() {
   setState([this] { _isDialogOpen = true; });
   _buildTimeDisplay();
   _autoSlideTimer.cancel();
-  exit_lock::DialogRoute::show(exit_lock::DialogRoute::overlayHost(this), _dialog, this,
-                               [this](std::optional<bool> result) {
-                                 if (result == true) {
-                                   ui::scheduler().startDelay(this, kExitDelayMs, [] {
-                                     if (auto* exit = ui::platformServices().processExit) exit->exit(0);
-                                   });
-                                   return;
-                                 }
-                                 setState([this] { _isDialogOpen = false; });
-                                 _buildTimeDisplay();
-                                 _startAutoSlide();
-                               });
+  exit_lock::DialogRoute::show(
+      exit_lock::DialogRoute::overlayHost(this), _dialog, this, [this](std::optional<bool> result) {
+        if (result == true) {
+          scheduler().startDelay(this, kExitDelayMs, [exit = services().processExit] {
+            if (exit) exit->exit(0);
+          });
+          return;
+        }
+        setState([this] { _isDialogOpen = false; });
+        _buildTimeDisplay();
+        _startAutoSlide();
+      });
 }
 
 void SlideShowPageState::_buildTimeDisplay() {
-  TimeDisplay badge = timeDisplay()->widget();
+  TimeDisplay badge = timeDisplay()->description();
   badge.enabled = !_isDialogOpen;
-  timeDisplay()->setWidget(badge);
+  timeDisplay()->setDescription(badge);
 }
 
 void SlideShowPageState::dispose() {

@@ -5,25 +5,53 @@
 // label laid over them, the window locked to its kiosk size after the first
 // frame, and the exit flow behind a double tap on the badge.
 
+#include "exit_lock/exit_code_setting.h"
 #include "exit_lock/password_dialog.h"
 #include "exit_lock/wrong_code_throttle.h"
+#include "slides/business_fields_page.h"
+#include "slides/contact_page.h"
+#include "slides/contact_texts.h"
+#include "slides/slide_size.h"
+#include "slides/slogan_typing_page.h"
+#include "slides/taviro_typing_page.h"
 #include "ui/paged_view.h"
 #include "ui/screen.h"
 #include "ui/time/animation_controller.h"
 #include "ui/time/scheduler.h"
 
-#include <array>
+#include <vector>
 
 namespace slideshow {
 
 class BrandLabel;
 class TimeDisplayState;
 
+// What a deployer may set for the carousel; the defaults are the kiosk's own.
+struct SlideShowSettings {
+  QByteArray exitCodeHash = exit_lock::kDefaultExitCodeHash;
+  // Consecutive wrong codes after which the dialog stops checking for a
+  // while; 0 means no limit.
+  int wrongCodeLimit = 0;
+  slides::ContactTexts contact;
+};
+
 class SlideShowPage final : public ui::Screen {
  public:
+  using Settings = SlideShowSettings;
+
+  explicit SlideShowPage(Settings settings = {});
   std::unique_ptr<ui::ScreenState> createState() const override;
-  // The pages in carousel order; constant descriptions shared by every build.
-  static const std::array<const ui::Screen*, 4>& pages();
+
+  const Settings& settings() const { return _settings; }
+  // The pages in carousel order; they live as long as this description.
+  std::vector<const ui::Screen*> pages() const;
+
+ private:
+  Settings _settings;
+  slides::TaviroTypingPage _brand;
+  slides::SloganTypingPage _slogan;
+  slides::BusinessFieldsPage _businessFields;
+  slides::ContactPage _contact;
 };
 
 class SlideShowPageState final : public ui::ScreenState {
@@ -31,15 +59,13 @@ class SlideShowPageState final : public ui::ScreenState {
  public:
   static constexpr int kAdvanceIntervalMs = 5000;
   static constexpr int kMovementMs = 700;
-  static constexpr int kWindowWidth = 1080;
-  static constexpr int kWindowHeight = 1920;
   static constexpr QPoint kBrandLabelAt{32, 32};
   // The badge's right and bottom edges keep this far from the window's.
   static constexpr int kBadgeRightInset = 24;
   static constexpr int kBadgeBottomInset = 18;
   static constexpr int kExitDelayMs = 300;
 
-  SlideShowPageState();
+  explicit SlideShowPageState(const SlideShowPage& description);
   ~SlideShowPageState() override;
 
   void initState() override;
@@ -68,6 +94,8 @@ class SlideShowPageState final : public ui::ScreenState {
   void _buildTimeDisplay();
   void layoutOverlays();
 
+  // The state's own copy: the paged view holds pointers to its pages.
+  const SlideShowPage _description;
   ui::PagedView* _pageController = nullptr;
   int _currentPage = 0;
   ui::TimerHandle _autoSlideTimer;

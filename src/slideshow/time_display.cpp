@@ -19,12 +19,12 @@ ui::TextStyle TimeDisplayState::textStyle() {
 
 QString TimeDisplayState::formatTime(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
 
-TimeDisplayState::TimeDisplayState(const TimeDisplay& widget) : _widget(widget) {}
+TimeDisplayState::TimeDisplayState(const TimeDisplay& description) : _description(description) {}
 
 void TimeDisplayState::initState() {
   ui::ScreenState::initState();
-  _now = ui::scheduler().currentLocalDateTime();
-  _timer = ui::scheduler().startPeriodic(this, kRefreshMs, [this] { _tick(); });
+  _now = scheduler().currentLocalDateTime();
+  _timer = scheduler().startPeriodic(this, kRefreshMs, [this] { _tick(); });
   _sprite.set(text(), textStyle());
   place();
 }
@@ -34,13 +34,13 @@ void TimeDisplayState::dispose() {
   ui::ScreenState::dispose();
 }
 
-void TimeDisplayState::setWidget(const TimeDisplay& widget) {
-  _widget = widget;
-  if (!_widget.enabled) _haveFirstTap = false;
+void TimeDisplayState::setDescription(const TimeDisplay& description) {
+  _description = description;
+  if (!_description.enabled) _haveFirstTap = false;
 }
 
 void TimeDisplayState::_tick() {
-  setState([this] { _now = ui::scheduler().currentLocalDateTime(); });
+  setState([this] { _now = scheduler().currentLocalDateTime(); });
   _sprite.set(text(), textStyle());
   place();
 }
@@ -74,7 +74,7 @@ void TimeDisplayState::paintEvent(QPaintEvent*) {
 void TimeDisplayState::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton) return;
-  const double now = ui::scheduler().nowMs();
+  const double now = scheduler().nowMs();
   _pressing = true;
   _pressIsTap = true;
   _pressStartMs = now;
@@ -94,7 +94,7 @@ void TimeDisplayState::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (!_pressing || event->button() != Qt::LeftButton) return;
   _pressing = false;
-  const double now = ui::scheduler().nowMs();
+  const double now = scheduler().nowMs();
   const bool tap = _pressIsTap && now - _pressStartMs < kLongPressMs &&
                    (event->position().toPoint() - _pressAt).manhattanLength() <= kTouchSlop;
   if (!tap) {
@@ -103,10 +103,10 @@ void TimeDisplayState::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (_pressIsSecondTap) {
     _haveFirstTap = false;
-    if (_widget.enabled && _widget.onDoubleTap) _widget.onDoubleTap();
+    if (_description.enabled && _description.onDoubleTap) _description.onDoubleTap();
     return;
   }
-  if (!_widget.enabled) return;
+  if (!_description.enabled) return;
   _haveFirstTap = true;
   _firstTapEndMs = now;
   _firstTapAt = _pressAt;

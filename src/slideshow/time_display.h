@@ -46,14 +46,14 @@ class TimeDisplayState final : public ui::ScreenState {
   static ui::TextStyle textStyle();
   static QString formatTime(const QTime& time);
 
-  explicit TimeDisplayState(const TimeDisplay& widget);
+  explicit TimeDisplayState(const TimeDisplay& description);
 
   void initState() override;
   void dispose() override;
 
   // The carousel hands in a fresh description on every rebuild.
-  void setWidget(const TimeDisplay& widget);
-  const TimeDisplay& widget() const { return _widget; }
+  void setDescription(const TimeDisplay& description);
+  const TimeDisplay& description() const { return _description; }
   // Keeps the badge's bottom-right corner at `corner` of its parent as its width follows the digits.
   void anchorBottomRightAt(QPoint corner);
 
@@ -71,7 +71,7 @@ class TimeDisplayState final : public ui::ScreenState {
   void _tick();
   void place();
 
-  TimeDisplay _widget;
+  TimeDisplay _description;
   ui::TimerHandle _timer;
   QDateTime _now;
   ui::TextSprite _sprite;

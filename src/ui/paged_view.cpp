@@ -42,11 +42,10 @@ void PagedView::animateToPage(int page, int durationMs, Curve curve) {
   _curve = std::move(curve);
   if (!_scroll || _scrollDurationMs != durationMs) {
     if (_scroll) _scroll->dispose();
-    _scroll = std::make_unique<AnimationController>(this, durationMs);
+    _scroll = std::make_unique<AnimationController>(ScreenState::schedulerAround(this), this, durationMs);
     _scrollDurationMs = durationMs;
-    _scroll->addListener([this] {
-      setOffset(_fromOffset + (_toOffset - _fromOffset) * _curve(_scroll->value()));
-    });
+    _scroll->addListener(
+        [this] { setOffset(_fromOffset + (_toOffset - _fromOffset) * _curve(_scroll->value())); });
   }
   _scroll->forwardFromZero();
 }

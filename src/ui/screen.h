@@ -3,7 +3,11 @@
 // Every screen is a pair: an immutable description (Screen) that creates a
 // mutable state (ScreenState, a QWidget). Whoever mounts a state calls
 // initState() once after construction and dispose() once before destroying
-// it; MountedScreen does both.
+// it; MountedScreen does both, and hands the state the services it may use.
+
+#include "ui/platform/process_exit.h"
+#include "ui/platform/window_size_service.h"
+#include "ui/time/scheduler.h"
 
 #include <QWidget>
 
@@ -11,6 +15,15 @@
 #include <memory>
 
 namespace ui {
+
+// What a mounted screen may reach outside itself. The root is mounted with
+// them; a screen mounted inside another gets the services of the screen it
+// is mounted in.
+struct ScreenServices {
+  Scheduler* scheduler = nullptr;
+  WindowSizeService* windowSize = nullptr;  // null: nothing to size
+  ProcessExit* processExit = nullptr;       // null: nothing to end
+};
 
 class ScreenState : public QWidget {
   Q_OBJECT
@@ -23,12 +36,23 @@ class ScreenState : public QWidget {
   virtual void dispose();
 
   bool mounted() const { return _mounted; }
+  // Given before initState() by whoever mounts the state (MountedScreen, or
+  // a test that mounts one by hand); available from initState() on.
+  void setServices(const ScreenServices& services) { _services = services; }
+  const ScreenServices& services() const { return _services; }
+  Scheduler& scheduler() const;
+
+  // The services of the innermost screen state that holds `widget`, itself
+  // included; for widgets inside a screen that are not screens themselves.
+  static const ScreenServices& servicesAround(const QWidget* widget);
+  static Scheduler& schedulerAround(const QWidget* widget);
 
   // Runs the change and repaints the state; a change that changes nothing
   // still repaints.
   void setState(const std::function<void()>& change);
 
  private:
+  ScreenServices _services;
   bool _mounted = false;
   bool _disposed = false;
 };
@@ -39,11 +63,14 @@ class Screen {
   virtual std::unique_ptr<ScreenState> createState() const = 0;
 };
 
-// Owns a mounted state: creates it, parents it, runs initState, and runs
-// dispose before the widget is destroyed.
+// Owns a mounted state: creates it, parents it, hands it its services, runs
+// initState, and runs dispose before the widget is destroyed.
 class MountedScreen {
  public:
   MountedScreen() = default;
+  // A root screen, given its services.
+  MountedScreen(const Screen& screen, QWidget* parent, const ScreenServices& services);
+  // A screen inside another: it gets the services of the screen that holds `parent`.
   MountedScreen(const Screen& screen, QWidget* parent);
   ~MountedScreen();
   MountedScreen(MountedScreen&& other) noexcept;

@@ -35,10 +35,6 @@ class InputStormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash);
-    exit_lock::setWrongCodeLimit(0);
-  }
   void kioskKeepsItsInvariantsThroughHoursOfStorm();
   void sameSeedSameStorm();
 };

@@ -64,7 +64,7 @@ void ServiceReporterTest::readyFollowsTheFirstFramePaintedWhileTheWindowIsShown(
   scheduler.advanceTo(2000);
   const Instants ready = notifier.instantsOf("READY=1");
   QCOMPARE(ready.size(), 1);
-  const double frameMs = 1000.0 / ui::VirtualScheduler::kFramesPerSecond;
+  const double frameMs = ui::VirtualScheduler::kFramePeriodMs;
   QVERIFY2(ready.first() > 400 && ready.first() <= 400 + frameMs, qPrintable(QString::number(ready.first())));
   QCOMPARE(scheduler.registeredCount(), 0);
 }

@@ -50,7 +50,6 @@ class PasswordDialogPictureTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash); }
   void barrierDarkensTheCarousel();
   void indicatorShowsCirclesNeverDigits_data();
   void indicatorShowsCirclesNeverDigits();
@@ -162,9 +161,7 @@ void PasswordDialogPictureTest::errorLineOnlyAfterAWrongConfirm() {
 }
 
 void PasswordDialogPictureTest::waitLineTakesTheErrorLinePlaceInRed() {
-  exit_lock::setWrongCodeLimit(2);
-  OffscreenKiosk kiosk;
-  exit_lock::setWrongCodeLimit(0);
+  OffscreenKiosk kiosk({.wrongCodeLimit = 2});
   PasswordDialogState* dialog = openAt(kiosk, 1000);
   const QRgb red = PasswordDialogState::kErrorColor;
   // The rows between the indicator and the keypad that hold red text.

@@ -2,6 +2,7 @@
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/digit_indicator.h"
 #include "exit_lock/exit_code_setting.h"
+#include "slides/slide_size.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QAbstractButton>
@@ -15,23 +16,25 @@ namespace {
 
 // A bare host with the dialog's route over it, in virtual time.
 struct DialogHarness {
-  ui::ScopedVirtualScheduler scheduler;
-  QWidget host;
+  ui::VirtualScheduler scheduler;
+  // A screen state mounted by nobody: just the services the route and the dialog reach for.
+  ui::ScreenState host;
+  const exit_lock::PasswordDialog description{exit_lock::kDefaultExitCodeHash};
   QObject context;
   QList<std::optional<bool>> results;
   DialogRoute* route = nullptr;
 
   DialogHarness() {
-    host.resize(1080, 1920);
+    host.setServices({.scheduler = &scheduler});
+    host.resize(slides::kSlideSize);
     host.show();
     open();
   }
   void open() {
-    static const exit_lock::PasswordDialog dialog;
-    route = DialogRoute::show(&host, dialog, &context, [this](std::optional<bool> r) { results << r; });
+    route = DialogRoute::show(&host, description, &context, [this](std::optional<bool> r) { results << r; });
   }
   PasswordDialogState* dialog() const { return static_cast<PasswordDialogState*>(route->dialogState()); }
-  void advanceTo(double ms) { scheduler->advanceTo(ms); }
+  void advanceTo(double ms) { scheduler.advanceTo(ms); }
 };
 
 QAbstractButton* buttonFor(PasswordDialogState* dialog, QChar c) {
@@ -108,7 +111,6 @@ void PasswordDialogTest::keySequences() {
   QFETCH(QString, input);
   QFETCH(bool, error);
   QFETCH(int, result);
-  exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash);
   DialogHarness harness;
   harness.advanceTo(500);
   PasswordDialogState* dialog = harness.dialog();
@@ -205,7 +207,6 @@ void PasswordDialogTest::lateTickAfterCloseClosesNothingElse_data() {
 void PasswordDialogTest::lateTickAfterCloseClosesNothingElse() {
   QFETCH(QString, closingKeys);
   QFETCH(bool, result);
-  exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash);
   DialogHarness harness;
   QPointer<DialogRoute> first = harness.route;
   PasswordDialogState* firstDialog = harness.dialog();

@@ -54,8 +54,6 @@ class WrongCodeThrottleTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash); }
-  void cleanup() { exit_lock::setWrongCodeLimit(0); }
   void attempts_data();
   void attempts();
   void waitLineCountsDownAndShowsOnOpening();
@@ -105,8 +103,7 @@ void WrongCodeThrottleTest::attempts() {
   QFETCH(int, limit);
   QFETCH(int, wallClockJumpHours);
   QFETCH(QList<Attempt>, attempts);
-  exit_lock::setWrongCodeLimit(limit);
-  OffscreenKiosk kiosk;
+  OffscreenKiosk kiosk({.wrongCodeLimit = limit});
   for (qsizetype i = 0; i < attempts.size(); ++i) {
     const Attempt& attempt = attempts[i];
     const QString where = QStringLiteral("attempt %1 at %2 ms").arg(i + 1).arg(attempt.atMs);
@@ -114,7 +111,7 @@ void WrongCodeThrottleTest::attempts() {
     QVERIFY2(dialog, qPrintable(where));
     QVERIFY2(kiosk.processExit().statuses.isEmpty(), qPrintable(where));
     // A wrong code stays entered; clear it first.
-    pressKeys(dialog, QString(PasswordDialogState::kMaxDigits, '<') + attempt.code + "k");
+    pressKeys(dialog, QString(exit_lock::kMaxExitCodeDigits, '<') + attempt.code + "k");
     const bool accepted = !openDialog(kiosk);
     QVERIFY2(accepted == attempt.accepted, qPrintable(where));
     if (accepted) {
@@ -134,8 +131,7 @@ void WrongCodeThrottleTest::attempts() {
 }
 
 void WrongCodeThrottleTest::waitLineCountsDownAndShowsOnOpening() {
-  exit_lock::setWrongCodeLimit(1);
-  OffscreenKiosk kiosk;
+  OffscreenKiosk kiosk({.wrongCodeLimit = 1});
   PasswordDialogState* first = dialogAt(kiosk, 1000);
   pressKeys(first, "12k");
   const QList<std::pair<double, QString>> firstDialog{{1999, "30초"}, {2000, "29초"}, {9000, "22초"}};

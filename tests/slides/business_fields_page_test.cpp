@@ -126,27 +126,28 @@ void BusinessFieldsPageTest::painterSeedFollowsBuilds() {
 }
 
 void BusinessFieldsPageTest::disposingDuringPauseLeavesLaterResetHarmless() {
-  ui::ScopedVirtualScheduler clock;
+  ui::VirtualScheduler clock;
   QWidget host;
-  host.resize(1080, 1920);
+  host.resize(slides::kSlideSize);
   // Kept alive after dispose so that the pending reset really runs against a disposed state.
   std::unique_ptr<ui::ScreenState> base = BusinessFieldsPage().createState();
   auto* state = static_cast<State*>(base.get());
   state->setParent(&host);
   state->setGeometry(host.rect());
+  state->setServices({.scheduler = &clock});
   state->initState();
-  clock->advanceTo(3000);
+  clock.advanceTo(3000);
   QCOMPARE(state->visibleCount(), 6);
   state->dispose();
   QVERIFY(!state->stepTimerActive());
   QVERIFY(state->fireworkController().isDisposed());
   QVERIFY(!state->fireworkController().isAnimating());
-  clock->advanceTo(6000);
+  clock.advanceTo(6000);
   QCOMPARE(state->visibleCount(), 6);
   QCOMPARE(state->cycleDone(), true);
   QCOMPARE(state->burstCount(), 2);
   base.reset();
-  clock->advanceTo(7000);
+  clock.advanceTo(7000);
 }
 
 void BusinessFieldsPageTest::hiddenElementsKeepTheirPlace() {

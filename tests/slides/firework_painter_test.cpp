@@ -14,13 +14,13 @@ constexpr QSizeF kCanvas{700, 120};
 
 // A burst controller held at progress t (0 before it runs, 1 once it completed).
 struct Burst {
-  ui::ScopedVirtualScheduler clock;
+  ui::VirtualScheduler clock;
   QObject ticker;
-  ui::AnimationController controller{&ticker, 900};
+  ui::AnimationController controller{clock, &ticker, 900};
   explicit Burst(double t) {
     if (t <= 0) return;
     controller.forwardFromZero();
-    clock->advance(900 * t);
+    clock.advance(900 * t);
   }
 };
 

@@ -118,7 +118,7 @@ void SloganTypingPageTest::lineShrinksToFitOnlyOnceTooWideAndDoneViewRefits() {
 void SloganTypingPageTest::pulseRestartsOnEveryTickAndStaysSmall() {
   SlideStage stage(kSlide);
   const auto* state = stage.state<State>();
-  const double frameMs = 1000.0 / 60.0;
+  const double frameMs = ui::VirtualScheduler::kFramePeriodMs;
   double peak = 1.0;
   for (int tick = 15; tick <= 40; ++tick) {
     const double tickMs = tick * State::kTypingPeriodMs;
@@ -207,6 +207,7 @@ void SloganTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain() {
   // A second state, created and disposed by hand so that it can be inspected after its disposal.
   const auto owned = kSlide.createState();
   auto* state = static_cast<State*>(owned.get());
+  state->setServices({.scheduler = &stage.scheduler()});
   state->initState();
   stage.advanceTo(disposeAtMs);
   const int charCount = state->charCount();

@@ -78,7 +78,7 @@ void TaviroTypingPageTest::pulseRestartsOnEveryTickAndNeverCompletes() {
   SlideStage stage(kSlide);
   auto* state = stage.state<State>();
   double maxValue = 0.0, maxFontSize = 0.0;
-  const double frameMs = 1000.0 / 60.0;
+  const double frameMs = ui::VirtualScheduler::kFramePeriodMs;
   for (int tick = 6; tick <= 16; ++tick) {
     const double tickMs = tick * State::kTypingPeriodMs;
     // At the tick the pulse is back at its start, whatever it showed a frame earlier.
@@ -187,6 +187,7 @@ void TaviroTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain() {
   // A second state, created and disposed by hand so that it can be inspected after its disposal.
   const auto owned = kSlide.createState();
   auto* state = static_cast<State*>(owned.get());
+  state->setServices({.scheduler = &stage.scheduler()});
   state->initState();
   stage.advanceTo(disposeAtMs);
   const int frameIndex = state->frameIndex();

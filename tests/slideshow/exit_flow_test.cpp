@@ -36,7 +36,6 @@ class ExitFlowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { exit_lock::setExitCodeHash(exit_lock::kDefaultExitCodeHash); }
   void badgeIsTheSecondLayerAtItsCorner();
   void doubleTapStopsTheAdvanceAndOpensTheDialog();
   void rightCodeEndsTheProcessWith0After300ms();
@@ -53,10 +52,9 @@ void ExitFlowTest::badgeIsTheSecondLayerAtItsCorner() {
   kiosk.advanceTo(100);
   SlideShowPageState* carousel = carouselOf(kiosk);
   QWidget* badge = carousel->timeDisplay();
-  QCOMPARE(badge->geometry().right() + 1,
-           SlideShowPageState::kWindowWidth - SlideShowPageState::kBadgeRightInset);
+  QCOMPARE(badge->geometry().right() + 1, slides::kSlideSize.width() - SlideShowPageState::kBadgeRightInset);
   QCOMPARE(badge->geometry().bottom() + 1,
-           SlideShowPageState::kWindowHeight - SlideShowPageState::kBadgeBottomInset);
+           slides::kSlideSize.height() - SlideShowPageState::kBadgeBottomInset);
   const QObjectList& layers = carousel->children();
   const auto indexOf = [&](QObject* o) { return layers.indexOf(o); };
   QVERIFY(indexOf(carousel->pagedView()) < indexOf(badge));
@@ -71,11 +69,11 @@ void ExitFlowTest::badgeIsTheSecondLayerAtItsCorner() {
 void ExitFlowTest::doubleTapStopsTheAdvanceAndOpensTheDialog() {
   OffscreenKiosk kiosk;
   SlideShowPageState* carousel = carouselOf(kiosk);
-  QVERIFY(carousel->timeDisplay()->widget().enabled);
+  QVERIFY(carousel->timeDisplay()->description().enabled);
   doubleTapBadge(kiosk, 3000);
   QVERIFY(openDialog(kiosk));
   QVERIFY(carousel->isDialogOpen());
-  QVERIFY(!carousel->timeDisplay()->widget().enabled);
+  QVERIFY(!carousel->timeDisplay()->description().enabled);
   // The countdown closes it at 3220 + 10000; no advance happens before.
   kiosk.advanceTo(3000 + kOpenDelayMs + 9999);
   QCOMPARE(carousel->currentPage(), 0);
@@ -121,7 +119,7 @@ void ExitFlowTest::refusalResumesFiveSecondsAfterTheClose() {
   kiosk.advanceTo(closedAtMs);
   QVERIFY(!openDialog(kiosk));
   QVERIFY(!carousel->isDialogOpen());
-  QVERIFY(carousel->timeDisplay()->widget().enabled);
+  QVERIFY(carousel->timeDisplay()->description().enabled);
   const QList<std::pair<double, int>> expected{{4999, 1}, {5000, 2}, {9999, 2}, {10000, 3}, {15000, 0}};
   for (const auto& [afterMs, page] : expected) {
     kiosk.advanceTo(closedAtMs + afterMs);

@@ -15,7 +15,7 @@ struct Tap {
 };
 
 struct BadgeHarness {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   QWidget host;
   int doubleTaps = 0;
   ui::MountedScreen badge;
@@ -25,20 +25,20 @@ struct BadgeHarness {
     TimeDisplay description;
     description.onDoubleTap = [this] { ++doubleTaps; };
     description.enabled = enabled;
-    badge = ui::MountedScreen(description, &host);
+    badge = ui::MountedScreen(description, &host, {.scheduler = &scheduler});
     state()->anchorBottomRightAt(QPoint(376, 182));
     host.show();
   }
   TimeDisplayState* state() const { return static_cast<TimeDisplayState*>(badge.state()); }
   void tap(const Tap& t) {
     const QPoint at(30, 15);
-    scheduler->advanceTo(t.pressMs);
+    scheduler.advanceTo(t.pressMs);
     QTest::mousePress(state(), Qt::LeftButton, {}, at);
     if (t.dx) {
-      scheduler->advanceTo((t.pressMs + t.releaseMs) / 2);
+      scheduler.advanceTo((t.pressMs + t.releaseMs) / 2);
       QTest::mouseMove(state(), at + QPoint(t.dx, 0));
     }
-    scheduler->advanceTo(t.releaseMs);
+    scheduler.advanceTo(t.releaseMs);
     QTest::mouseRelease(state(), Qt::LeftButton, {}, at + QPoint(t.dx, 0));
   }
 };
@@ -79,18 +79,18 @@ void TimeDisplayTest::formatsTwentyFourHourTimeWithLeadingZeros() {
 
 void TimeDisplayTest::everyTickReadsTheClockAgain() {
   BadgeHarness harness;
-  harness.scheduler->setWallClock(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 58, 400)));
+  harness.scheduler.setWallClock(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 58, 400)));
   QCOMPARE(harness.state()->text(), QStringLiteral("12:00:00"));
-  harness.scheduler->advanceTo(999);
+  harness.scheduler.advanceTo(999);
   QCOMPARE(harness.state()->text(), QStringLiteral("12:00:00"));
-  harness.scheduler->advanceTo(1000);
+  harness.scheduler.advanceTo(1000);
   QCOMPARE(harness.state()->text(), QStringLiteral("23:59:59"));
-  harness.scheduler->advanceTo(2000);
+  harness.scheduler.advanceTo(2000);
   QCOMPARE(harness.state()->text(), QStringLiteral("00:00:00"));
   // The local clock jumps back an hour between ticks; the next tick shows it.
-  harness.scheduler->setWallClock(QDateTime(QDate(2026, 3, 1), QTime(23, 0, 0, 500)));
+  harness.scheduler.setWallClock(QDateTime(QDate(2026, 3, 1), QTime(23, 0, 0, 500)));
   QCOMPARE(harness.state()->text(), QStringLiteral("00:00:00"));
-  harness.scheduler->advanceTo(3000);
+  harness.scheduler.advanceTo(3000);
   QCOMPARE(harness.state()->text(), QStringLiteral("23:00:01"));
 }
 
@@ -133,38 +133,39 @@ void TimeDisplayTest::doubleTap() {
 void TimeDisplayTest::disarmingBetweenTheTapsCancelsTheDoubleTap() {
   BadgeHarness harness;
   harness.tap({100, 160});
-  TimeDisplay disarmed = harness.state()->widget();
+  TimeDisplay disarmed = harness.state()->description();
   disarmed.enabled = false;
-  harness.state()->setWidget(disarmed);
+  harness.state()->setDescription(disarmed);
   harness.tap({300, 360});
   QCOMPARE(harness.doubleTaps, 0);
   // Armed again, the badge reads the latest description.
-  TimeDisplay armed = harness.state()->widget();
+  TimeDisplay armed = harness.state()->description();
   armed.enabled = true;
-  harness.state()->setWidget(armed);
+  harness.state()->setDescription(armed);
   harness.tap({500, 560});
   harness.tap({700, 760});
   QCOMPARE(harness.doubleTaps, 1);
 }
 
 void TimeDisplayTest::noTickAfterDispose() {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   QWidget host;
   const TimeDisplay description;
   std::unique_ptr<ui::ScreenState> state = description.createState();
   auto* badge = static_cast<TimeDisplayState*>(state.get());
   badge->setParent(&host);
+  badge->setServices({.scheduler = &scheduler});
   badge->initState();
-  scheduler->advanceTo(2000);
+  scheduler.advanceTo(2000);
   QCOMPARE(badge->text(), QStringLiteral("12:00:02"));
   badge->dispose();
-  scheduler->advanceTo(6000);
+  scheduler.advanceTo(6000);
   QCOMPARE(badge->text(), QStringLiteral("12:00:02"));
 }
 
 void TimeDisplayTest::tickRepaintsOnlyTheBadge() {
   BadgeHarness harness;
-  harness.scheduler->advanceTo(500);
+  harness.scheduler.advanceTo(500);
   QCoreApplication::processEvents();
   struct Spy : QObject {
     QRegion region;
@@ -179,7 +180,7 @@ void TimeDisplayTest::tickRepaintsOnlyTheBadge() {
   } spy;
   harness.host.installEventFilter(&spy);
   harness.state()->installEventFilter(&spy);
-  harness.scheduler->advanceTo(1500);  // one tick
+  harness.scheduler.advanceTo(1500);  // one tick
   QCoreApplication::processEvents();
   harness.host.removeEventFilter(&spy);
   harness.state()->removeEventFilter(&spy);

@@ -225,7 +225,7 @@ void InputStorm::advanceTo(double ms) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (_advancing && step == _nextAdvanceMs) {
-      _page = (_page + 1) % int(slideshow::SlideShowPage::pages().size());
+      _page = (_page + 1) % int(slideshow::SlideShowPage().pages().size());
       _lastAdvanceMs = step;
       _nextAdvanceMs += SlideShowPageState::kAdvanceIntervalMs;
       ++_figures.pageMoves;

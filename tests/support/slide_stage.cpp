@@ -7,14 +7,14 @@ namespace testing_support {
 
 SlideStage::SlideStage(const ui::Screen& slide) : _slide(slide) {
   _host.resize(kSize);
-  _mounted = ui::MountedScreen(_slide, &_host);
+  _mounted = ui::MountedScreen(_slide, &_host, {.scheduler = &_scheduler});
 }
 
 SlideStage::~SlideStage() { _mounted.reset(); }
 
 void SlideStage::remount() {
   _mounted.reset();
-  _mounted = ui::MountedScreen(_slide, &_host);
+  _mounted = ui::MountedScreen(_slide, &_host, {.scheduler = &_scheduler});
 }
 
 QRegion SlideStage::repaintedBetween(double fromMs, double toMs) {

@@ -3,6 +3,7 @@
 // One slide mounted alone in a 1080 × 1920 host widget under a virtual
 // scheduler, with pixel helpers for pictures of it.
 
+#include "slides/slide_size.h"
 #include "ui/screen.h"
 #include "ui/time/virtual_scheduler.h"
 
@@ -16,7 +17,7 @@ namespace testing_support {
 
 class SlideStage {
  public:
-  static constexpr QSize kSize{1080, 1920};
+  static constexpr QSize kSize = slides::kSlideSize;
 
   explicit SlideStage(const ui::Screen& slide);
   ~SlideStage();
@@ -25,8 +26,9 @@ class SlideStage {
   State* state() const {
     return static_cast<State*>(_mounted.state());
   }
-  void advanceTo(double ms) { _scheduler->advanceTo(ms); }
-  double nowMs() { return _scheduler->nowMs(); }
+  void advanceTo(double ms) { _scheduler.advanceTo(ms); }
+  double nowMs() { return _scheduler.nowMs(); }
+  ui::VirtualScheduler& scheduler() { return _scheduler; }
   // Disposes the mounted state, then mounts a fresh one (a new showing).
   void remount();
   void unmount() { _mounted.reset(); }
@@ -40,7 +42,7 @@ class SlideStage {
 
  private:
   const ui::Screen& _slide;
-  ui::ScopedVirtualScheduler _scheduler;
+  ui::VirtualScheduler _scheduler;
   QWidget _host;
   ui::MountedScreen _mounted;
 };

@@ -49,23 +49,28 @@ void RecordingWindowController::setSize(QSize size) {
   currentSize = size;
 }
 QSize RecordingWindowController::size() const { return currentSize; }
-void RecordingWindowController::setPosition(QPoint p) { calls << QStringLiteral("setPosition %1,%2").arg(p.x()).arg(p.y()); }
+void RecordingWindowController::setPosition(QPoint p) {
+  calls << QStringLiteral("setPosition %1,%2").arg(p.x()).arg(p.y());
+}
 void RecordingWindowController::setBackgroundColor(QColor c) {
   calls << QStringLiteral("setBackgroundColor #%1").arg(c.rgba(), 8, 16, QChar('0'));
 }
-void RecordingWindowController::setSkipTaskbar(bool skip) { calls << QStringLiteral("setSkipTaskbar %1").arg(skip); }
+void RecordingWindowController::setSkipTaskbar(bool skip) {
+  calls << QStringLiteral("setSkipTaskbar %1").arg(skip);
+}
 void RecordingWindowController::setAsFrameless() { calls << "setAsFrameless"; }
 void RecordingWindowController::show() { calls << "show"; }
 void RecordingWindowController::focus() { calls << "focus"; }
 
-OffscreenKiosk::OffscreenKiosk()
+OffscreenKiosk::OffscreenKiosk(const app::KioskConfig& settings)
     : _kiosk(std::make_unique<app::VirtualKiosk>(
-          ui::PlatformServices{.windowSize = &_windowSize, .processExit = &_processExit})) {}
+          settings, app::VirtualKiosk::Platform{.windowSize = &_windowSize, .processExit = &_processExit})) {}
 
 OffscreenKiosk::~OffscreenKiosk() = default;
 
 QString saveArtifact(const QImage& image, const QString& name) {
-  const QString dir = qEnvironmentVariable("KIOSK_TEST_ARTIFACTS", QDir::tempPath() + "/kiosk-test-artifacts");
+  const QString dir =
+      qEnvironmentVariable("KIOSK_TEST_ARTIFACTS", QDir::tempPath() + "/kiosk-test-artifacts");
   QDir().mkpath(dir);
   const QString path = dir + "/" + name + ".png";
   image.save(path);

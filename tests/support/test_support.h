@@ -5,8 +5,9 @@
 
 #include "app/kiosk_window.h"
 #include "app/virtual_kiosk.h"
+#include "ui/platform/process_exit.h"
 #include "ui/platform/window_controller.h"
-#include "ui/platform_services.h"
+#include "ui/platform/window_size_service.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QImage>
@@ -78,10 +79,11 @@ class FakeDisplayInfo final : public ui::DisplayInfo {
 };
 
 // The whole kiosk window, 1080 × 1920, on the offscreen platform, with a
-// virtual scheduler and recording services installed for its lifetime.
+// virtual scheduler and recording platform services; the default settings
+// are those of a kiosk without a settings file.
 class OffscreenKiosk {
  public:
-  OffscreenKiosk();
+  explicit OffscreenKiosk(const app::KioskConfig& settings = {});
   ~OffscreenKiosk();
 
   ui::VirtualScheduler& scheduler() { return _kiosk->scheduler(); }

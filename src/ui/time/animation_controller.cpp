@@ -6,8 +6,8 @@
 
 namespace ui {
 
-AnimationController::AnimationController(QObject* tickerProvider, int durationMs)
-    : _tickerProvider(tickerProvider), _durationMs(durationMs) {
+AnimationController::AnimationController(Scheduler& scheduler, QObject* tickerProvider, int durationMs)
+    : _scheduler(scheduler), _tickerProvider(tickerProvider), _durationMs(durationMs) {
   Q_ASSERT(durationMs > 0);
 }
 
@@ -22,9 +22,9 @@ void AnimationController::start(Mode mode) {
   if (_disposed) return;
   _mode = mode;
   _value = 0.0;
-  _startMs = scheduler().nowMs();
+  _startMs = _scheduler.nowMs();
   if (!_ticker.isActive())
-    _ticker = scheduler().addFrameCallback(_tickerProvider, [this](double t) { onFrame(t); });
+    _ticker = _scheduler.addFrameCallback(_tickerProvider, [this](double t) { onFrame(t); });
   setStatus(Status::Forward);
   for (const auto& listener : _listeners) listener();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // A value that runs from 0.0 to 1.0 over a fixed duration, advanced once per
-// display frame and computed from elapsed time, not counted in frames. It is
-// owned by exactly one screen state, its frame-ticker provider.
+// display frame of the scheduler it is given and computed from elapsed time,
+// not counted in frames. It is owned by exactly one screen state, its
+// frame-ticker provider.
 
 #include "ui/time/scheduler.h"
 
@@ -19,7 +20,7 @@ class AnimationController {
   using Listener = std::function<void()>;
   using StatusListener = std::function<void(Status)>;
 
-  AnimationController(QObject* tickerProvider, int durationMs);
+  AnimationController(Scheduler& scheduler, QObject* tickerProvider, int durationMs);
   ~AnimationController();
   AnimationController(const AnimationController&) = delete;
   AnimationController& operator=(const AnimationController&) = delete;
@@ -48,6 +49,7 @@ class AnimationController {
   void onFrame(double frameTimeMs);
   void setStatus(Status status);
 
+  Scheduler& _scheduler;
   QObject* _tickerProvider;
   int _durationMs;
   Mode _mode = Mode::Idle;

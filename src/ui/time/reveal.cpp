@@ -2,8 +2,8 @@
 
 namespace ui {
 
-Reveal::Reveal(QObject* tickerProvider, Look hidden, int durationMs, Curve curve)
-    : _hidden(hidden), _curve(std::move(curve)), _controller(tickerProvider, durationMs) {}
+Reveal::Reveal(Scheduler& scheduler, QObject* tickerProvider, Look hidden, int durationMs, Curve curve)
+    : _hidden(hidden), _curve(std::move(curve)), _controller(scheduler, tickerProvider, durationMs) {}
 
 void Reveal::setRevealed(bool revealed) {
   const Look target = revealed ? Look{} : _hidden;

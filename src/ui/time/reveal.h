@@ -26,7 +26,7 @@ class Reveal {
     bool operator==(const Look&) const = default;
   };
 
-  Reveal(QObject* tickerProvider, Look hidden, int durationMs, Curve curve);
+  Reveal(Scheduler& scheduler, QObject* tickerProvider, Look hidden, int durationMs, Curve curve);
   Reveal(const Reveal&) = delete;
   Reveal& operator=(const Reveal&) = delete;
 

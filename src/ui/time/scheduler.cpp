@@ -35,17 +35,6 @@ struct Scheduler::State {
   quint64 nextSequence = 0;
 };
 
-namespace {
-Scheduler* g_scheduler = nullptr;
-}
-
-Scheduler& scheduler() {
-  if (!g_scheduler) qFatal("ui::scheduler() used before a scheduler was installed");
-  return *g_scheduler;
-}
-
-void setScheduler(Scheduler* s) { g_scheduler = s; }
-
 void TimerHandle::cancel() {
   if (!_entry || _entry->cancelled) return;
   _entry->cancelled = true;
@@ -66,7 +55,6 @@ Scheduler::~Scheduler() {
       e->owner = nullptr;
       e->cancelled = true;
     }
-  if (g_scheduler == this) g_scheduler = nullptr;
 }
 
 TimerHandle Scheduler::addEntry(QObject* context, int periodMs, int delayMs, Callback callback) {

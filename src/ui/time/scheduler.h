@@ -83,9 +83,4 @@ class Scheduler {
   std::unique_ptr<State> _state;
 };
 
-// The process-wide scheduler that screens use. The product installs a
-// QtScheduler; tests install a VirtualScheduler.
-Scheduler& scheduler();
-void setScheduler(Scheduler* scheduler);
-
 }  // namespace ui

@@ -41,8 +41,4 @@ void VirtualScheduler::advanceTo(double ms) {
   _nowUs = std::max(_nowUs, targetUs);
 }
 
-ScopedVirtualScheduler::ScopedVirtualScheduler() : _previous(nullptr) { setScheduler(&_scheduler); }
-
-ScopedVirtualScheduler::~ScopedVirtualScheduler() { setScheduler(_previous); }
-
 }  // namespace ui

@@ -26,6 +26,7 @@ class VirtualScheduler final : public Scheduler {
   void setWallClock(const QDateTime& localTime);
 
   static constexpr int kFramesPerSecond = 60;
+  static constexpr double kFramePeriodMs = 1000.0 / kFramesPerSecond;
   qint64 framesRun() const { return _nextFrame; }
 
  protected:
@@ -38,20 +39,6 @@ class VirtualScheduler final : public Scheduler {
   qint64 _nextFrame = 0;
   QDateTime _wallClockAtStart;
   qint64 _wallClockOffsetUs = 0;
-};
-
-// Installs a fresh VirtualScheduler as the process-wide scheduler for the
-// lifetime of this object.
-class ScopedVirtualScheduler {
- public:
-  ScopedVirtualScheduler();
-  ~ScopedVirtualScheduler();
-  VirtualScheduler& operator*() { return _scheduler; }
-  VirtualScheduler* operator->() { return &_scheduler; }
-
- private:
-  VirtualScheduler _scheduler;
-  Scheduler* _previous = nullptr;
 };
 
 }  // namespace ui

@@ -16,28 +16,28 @@ class AnimationControllerTest : public QObject {
 };
 
 void AnimationControllerTest::forwardRunsFromZeroToOneThenCompletesOnce() {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   QObject owner;
-  ui::AnimationController controller(&owner, 900);
+  ui::AnimationController controller(scheduler, &owner, 900);
   QList<Status> statuses;
   controller.addStatusListener([&](Status s) { statuses << s; });
   QCOMPARE(controller.value(), 0.0);
-  scheduler->advanceTo(100);
+  scheduler.advanceTo(100);
   controller.forwardFromZero();
   QCOMPARE(controller.value(), 0.0);
-  scheduler->advanceTo(550);  // a frame instant, 450 ms in
+  scheduler.advanceTo(550);  // a frame instant, 450 ms in
   QCOMPARE(controller.value(), 0.5);
-  scheduler->advanceTo(1000);
+  scheduler.advanceTo(1000);
   QCOMPARE(controller.value(), 1.0);
   QCOMPARE(statuses, (QList<Status>{Status::Forward, Status::Completed}));
-  scheduler->advanceTo(3000);
+  scheduler.advanceTo(3000);
   QCOMPARE(statuses.size(), 2);
 }
 
 void AnimationControllerTest::restartWhileRunningAbandonsTheOldRunWithoutCompleting() {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   QObject owner;
-  ui::AnimationController controller(&owner, 700);
+  ui::AnimationController controller(scheduler, &owner, 700);
   int completed = 0;
   double highest = 0.0;
   controller.addStatusListener([&](Status s) { completed += s == Status::Completed; });
@@ -46,7 +46,7 @@ void AnimationControllerTest::restartWhileRunningAbandonsTheOldRunWithoutComplet
   for (int k = 0; k < 20; ++k) {
     controller.forwardFromZero();
     QCOMPARE(controller.value(), 0.0);
-    scheduler->advance(350);
+    scheduler.advance(350);
   }
   QCOMPARE(completed, 0);
   QVERIFY(highest <= 0.5 + 1e-9);
@@ -54,33 +54,33 @@ void AnimationControllerTest::restartWhileRunningAbandonsTheOldRunWithoutComplet
 }
 
 void AnimationControllerTest::repeatWrapsAndNeverCompletes() {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   QObject owner;
-  ui::AnimationController controller(&owner, 700);
+  ui::AnimationController controller(scheduler, &owner, 700);
   int completed = 0;
   controller.addStatusListener([&](Status s) { completed += s == Status::Completed; });
   controller.repeat();
-  scheduler->advanceTo(350);
+  scheduler.advanceTo(350);
   QCOMPARE(controller.value(), 0.5);
-  scheduler->advanceTo(700 + 350);
+  scheduler.advanceTo(700 + 350);
   QCOMPARE(controller.value(), 0.5);
-  scheduler->advanceTo(10000);
+  scheduler.advanceTo(10000);
   QCOMPARE(completed, 0);
   QVERIFY(controller.isAnimating());
 }
 
 void AnimationControllerTest::disposeStopsTicksAndListeners() {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   QObject owner;
-  ui::AnimationController controller(&owner, 500);
+  ui::AnimationController controller(scheduler, &owner, 500);
   int ticks = 0;
   controller.addListener([&] { ++ticks; });
   controller.repeat();
-  scheduler->advanceTo(200);
+  scheduler.advanceTo(200);
   const int before = ticks;
   QVERIFY(before > 0);
   controller.dispose();
-  scheduler->advanceTo(2000);
+  scheduler.advanceTo(2000);
   QCOMPARE(ticks, before);
   QVERIFY(!controller.isAnimating());
 }

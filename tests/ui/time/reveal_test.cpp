@@ -39,21 +39,21 @@ void RevealTest::firstBuildTakesItsTargetAtOnce_data() {
 
 void RevealTest::firstBuildTakesItsTargetAtOnce() {
   QFETCH(bool, revealed);
-  ui::ScopedVirtualScheduler clock;
+  ui::VirtualScheduler clock;
   QObject ticker;
-  Reveal reveal(&ticker, kHidden, kDurationMs, ui::curves::easeOut);
+  Reveal reveal(clock, &ticker, kHidden, kDurationMs, ui::curves::easeOut);
   reveal.setRevealed(revealed);
   QCOMPARE(reveal.revealed(), revealed);
   QVERIFY(!reveal.isAnimating());
   QVERIFY(lookNear(reveal.look(), revealed ? Reveal::Look{} : kHidden));
-  clock->advanceTo(1000);
+  clock.advanceTo(1000);
   QVERIFY(lookNear(reveal.look(), revealed ? Reveal::Look{} : kHidden));
 }
 
 void RevealTest::changeSwitchesOpacityAtOnceAndGlidesWithTheCurve() {
-  ui::ScopedVirtualScheduler clock;
+  ui::VirtualScheduler clock;
   QObject ticker;
-  Reveal reveal(&ticker, kHidden, kDurationMs, ui::curves::easeOut);
+  Reveal reveal(clock, &ticker, kHidden, kDurationMs, ui::curves::easeOut);
   int ticks = 0;
   reveal.addListener([&] { ++ticks; });
   reveal.setRevealed(false);
@@ -61,9 +61,9 @@ void RevealTest::changeSwitchesOpacityAtOnceAndGlidesWithTheCurve() {
   QVERIFY(reveal.revealed());
   QVERIFY(lookNear(reveal.look(), kHidden));
   // 150 and 300 ms are frame instants.
-  clock->advanceTo(150);
+  clock.advanceTo(150);
   QVERIFY(lookNear(reveal.look(), between(kHidden, {}, ui::curves::easeOut(0.5))));
-  clock->advanceTo(300);
+  clock.advanceTo(300);
   QVERIFY(lookNear(reveal.look(), {}));
   QVERIFY(!reveal.isAnimating());
   QVERIFY(ticks >= 18);
@@ -71,51 +71,51 @@ void RevealTest::changeSwitchesOpacityAtOnceAndGlidesWithTheCurve() {
   reveal.setRevealed(false);
   QVERIFY(!reveal.revealed());
   QVERIFY(lookNear(reveal.look(), {}));
-  clock->advanceTo(600);
+  clock.advanceTo(600);
   QVERIFY(lookNear(reveal.look(), kHidden));
 }
 
 void RevealTest::interruptedGlideStartsFromTheDrawnValue() {
-  ui::ScopedVirtualScheduler clock;
+  ui::VirtualScheduler clock;
   QObject ticker;
-  Reveal reveal(&ticker, kHidden, kDurationMs, ui::curves::linear);
+  Reveal reveal(clock, &ticker, kHidden, kDurationMs, ui::curves::linear);
   reveal.setRevealed(false);
   reveal.setRevealed(true);
-  clock->advanceTo(100);
+  clock.advanceTo(100);
   const Reveal::Look midway = reveal.look();
   QVERIFY(lookNear(midway, between(kHidden, {}, 1.0 / 3.0)));
   reveal.setRevealed(false);
   QVERIFY(lookNear(reveal.look(), midway));
-  clock->advanceTo(250);
+  clock.advanceTo(250);
   QVERIFY(lookNear(reveal.look(), between(midway, kHidden, 0.5)));
-  clock->advanceTo(400);
+  clock.advanceTo(400);
   QVERIFY(lookNear(reveal.look(), kHidden));
 }
 
 void RevealTest::unchangedTargetDoesNotRestart() {
-  ui::ScopedVirtualScheduler clock;
+  ui::VirtualScheduler clock;
   QObject ticker;
-  Reveal reveal(&ticker, kHidden, kDurationMs, ui::curves::linear);
+  Reveal reveal(clock, &ticker, kHidden, kDurationMs, ui::curves::linear);
   reveal.setRevealed(false);
   reveal.setRevealed(true);
-  clock->advanceTo(150);
+  clock.advanceTo(150);
   reveal.setRevealed(true);
-  clock->advanceTo(300);
+  clock.advanceTo(300);
   QVERIFY(lookNear(reveal.look(), {}));
   QVERIFY(!reveal.isAnimating());
 }
 
 void RevealTest::transformScalesAboutCentreThenMovesByOwnSize() {
-  ui::ScopedVirtualScheduler clock;
+  ui::VirtualScheduler clock;
   QObject ticker;
-  Reveal reveal(&ticker, {0.5, QPointF(1, -3)}, kDurationMs, ui::curves::linear);
+  Reveal reveal(clock, &ticker, {0.5, QPointF(1, -3)}, kDurationMs, ui::curves::linear);
   reveal.setRevealed(false);
   const QRectF box(100, 200, 60, 20);
   const QRectF drawn = reveal.transform(box).mapRect(box);
   QCOMPARE(drawn.size(), QSizeF(30, 10));
   QCOMPARE(drawn.center(), box.center() + QPointF(60, -60));
   reveal.setRevealed(true);
-  clock->advanceTo(300);
+  clock.advanceTo(300);
   QCOMPARE(reveal.transform(box).mapRect(box), box);
 }
 

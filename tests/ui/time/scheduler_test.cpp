@@ -58,20 +58,20 @@ void SchedulerTest::tickMoreThanAPeriodLateSkipsMissedGridPoints() {
 }
 
 void SchedulerTest::callbackWhoseContextIsGoneNeverRuns() {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   int delayed = 0, periodic = 0, frames = 0, postFrame = 0;
   auto* context = new QObject;
-  const auto delay = scheduler->startDelay(context, 300, [&] { ++delayed; });
-  const auto timer = scheduler->startPeriodic(context, 100, [&] { ++periodic; });
-  scheduler->addFrameCallback(context, [&](double) { ++frames; });
-  scheduler->addPostFrameCallback(context, [&] { ++postFrame; });
-  scheduler->advanceTo(150);
+  const auto delay = scheduler.startDelay(context, 300, [&] { ++delayed; });
+  const auto timer = scheduler.startPeriodic(context, 100, [&] { ++periodic; });
+  scheduler.addFrameCallback(context, [&](double) { ++frames; });
+  scheduler.addPostFrameCallback(context, [&] { ++postFrame; });
+  scheduler.advanceTo(150);
   QCOMPARE(periodic, 1);
   QVERIFY(frames > 0);
   QCOMPARE(postFrame, 1);
   const int framesBefore = frames;
   delete context;
-  scheduler->advanceTo(1000);
+  scheduler.advanceTo(1000);
   QCOMPARE(delayed, 0);
   QCOMPARE(periodic, 1);
   QCOMPARE(frames, framesBefore);
@@ -80,38 +80,38 @@ void SchedulerTest::callbackWhoseContextIsGoneNeverRuns() {
 }
 
 void SchedulerTest::timersRunInDueOrderAndBeforeTheFrameOfTheSameInstant() {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   QStringList order;
-  scheduler->startDelay(nullptr, 50, [&] { order << QStringLiteral("delay50@%1").arg(scheduler->nowMs()); });
-  scheduler->startDelay(nullptr, 20, [&] { order << QStringLiteral("delay20@%1").arg(scheduler->nowMs()); });
-  scheduler->startPeriodic(nullptr, 25, [&] { order << QStringLiteral("tick@%1").arg(scheduler->nowMs()); });
-  scheduler->advanceTo(1);  // runs the frame at 0
-  scheduler->addFrameCallback(nullptr, [&](double t) {
+  scheduler.startDelay(nullptr, 50, [&] { order << QStringLiteral("delay50@%1").arg(scheduler.nowMs()); });
+  scheduler.startDelay(nullptr, 20, [&] { order << QStringLiteral("delay20@%1").arg(scheduler.nowMs()); });
+  scheduler.startPeriodic(nullptr, 25, [&] { order << QStringLiteral("tick@%1").arg(scheduler.nowMs()); });
+  scheduler.advanceTo(1);  // runs the frame at 0
+  scheduler.addFrameCallback(nullptr, [&](double t) {
     if (t == 50.0) order << QStringLiteral("frame@50");
   });
-  scheduler->advanceTo(60);
+  scheduler.advanceTo(60);
   QCOMPARE(order, (QStringList{"delay20@20", "tick@25", "delay50@50", "tick@50", "frame@50"}));
 }
 
 void SchedulerTest::postFrameCallbackRunsOnceAfterTheNextFrame() {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   QStringList order;
-  scheduler->advanceTo(5);  // past the frame at 0
-  scheduler->setFramePainter([&] { order << "paint"; });
-  scheduler->addPostFrameCallback(
-      nullptr, [&] { order << QStringLiteral("post@%1").arg(scheduler->nowMs(), 0, 'f', 2); });
-  scheduler->advanceTo(40);
+  scheduler.advanceTo(5);  // past the frame at 0
+  scheduler.setFramePainter([&] { order << "paint"; });
+  scheduler.addPostFrameCallback(
+      nullptr, [&] { order << QStringLiteral("post@%1").arg(scheduler.nowMs(), 0, 'f', 2); });
+  scheduler.advanceTo(40);
   QCOMPARE(order, (QStringList{"paint", "post@16.67", "paint"}));
 }
 
 void SchedulerTest::cancelStopsPeriodicTimerFromInsideItsOwnCallback() {
-  ui::ScopedVirtualScheduler scheduler;
+  ui::VirtualScheduler scheduler;
   int ticks = 0;
   ui::TimerHandle timer;
-  timer = scheduler->startPeriodic(nullptr, 10, [&] {
+  timer = scheduler.startPeriodic(nullptr, 10, [&] {
     if (++ticks == 3) timer.cancel();
   });
-  scheduler->advanceTo(100);
+  scheduler.advanceTo(100);
   QCOMPARE(ticks, 3);
   QVERIFY(!timer.isActive());
 }
