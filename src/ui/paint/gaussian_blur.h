@@ -1,9 +1,11 @@
 #pragma once
 
 // Gaussian blur of a coverage mask, for glows and soft dots. Qt has no public
-// image-blur function (only QGraphicsBlurEffect, which needs a scene), so the
-// blur is written here as three box passes per axis, which approximates a
-// Gaussian of the given sigma to within a few per cent.
+// function that blurs an image; QGraphicsBlurEffect blurs a widget's rendering
+// again on every paint of that widget, whereas the kiosk blurs a glyph mask
+// once and caches the result. So the blur is written here as three box passes
+// per axis. Box widths are whole odd numbers, so the spread only approximates
+// sigma: within 6 % from sigma 3 up, 9 % at sigma 2 and 18 % at sigma 1.
 
 #include <QColor>
 #include <QImage>

@@ -1,10 +1,9 @@
 #include "ui/paint/glow_cache.h"
 
 #include "ui/paint/gaussian_blur.h"
-#include "ui/paint/styled_text.h"
+#include "ui/paint/text_glow.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 
 #include <cmath>
 
@@ -26,7 +25,7 @@ QString keyFor(const QString& text, const QFont& font, double radius, QRgb colou
 }
 }  // namespace
 
-GlowCache::GlowCache(qsizetype byteBudget) : _byteBudget(byteBudget) {}
+GlowCache::GlowCache(qsizetype byteBudget) : _glows(byteBudget) {}
 
 GlowCache& GlowCache::shared() {
   static GlowCache cache(kSharedBudgetBytes);
@@ -41,44 +40,44 @@ const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, d
                                        QRgb colour) {
   const double radius = quantisedBlurRadius(blurRadius);
   const QString key = keyFor(text, font, radius, colour);
-  if (auto found = _index.find(key); found != _index.end()) {
-    _entries.splice(_entries.begin(), _entries, found.value());
-    return _entries.front().glow;
-  }
+  if (const Glow* found = _glows.object(key)) return *found;
+  if (_oversized && _oversizedKey == key) return *_oversized;
 
   const QFontMetricsF metrics(font);
   const double sigma = sigmaForBlurRadius(radius);
   const int pad = blurExtent(sigma) + 2;
   const QSize size(int(std::ceil(metrics.horizontalAdvance(text))) + 2 * pad,
                    int(std::ceil(metrics.ascent() + metrics.descent())) + 2 * pad);
-  QImage mask(size, QImage::Format_Alpha8);
-  mask.fill(0);
-  {
-    QPainter p(&mask);
-    drawTextRun(p, QPointF(pad, pad + metrics.ascent()), text, font, Qt::black);
-  }
-  Glow glow{colouredBlur(mask, sigma, QColor::fromRgb(colour)), QPointF(-pad, -pad - metrics.ascent())};
+  const QPointF baseline(pad, pad + metrics.ascent());
   ++_blursComputed;
-  _bytesUsed += glow.image.sizeInBytes();
-  _entries.push_front({key, std::move(glow)});
-  _index.insert(key, _entries.begin());
-  evictToBudget();
-  return _entries.front().glow;
+  return _keep(key, {textGlow(text, font, size, baseline, sigma, QColor::fromRgb(colour)), -baseline});
 }
 
-void GlowCache::evictToBudget() {
-  // The newest entry always stays, even when it alone exceeds the budget.
-  while (_bytesUsed > _byteBudget && _entries.size() > 1) {
-    _bytesUsed -= _entries.back().glow.image.sizeInBytes();
-    _index.remove(_entries.back().key);
-    _entries.pop_back();
+const GlowCache::Glow& GlowCache::_keep(const QString& key, Glow glow) {
+  const qsizetype cost = glow.image.sizeInBytes();
+  _oversized.reset();
+  _oversizedKey.clear();
+  if (cost > _glows.maxCost()) {
+    _oversizedKey = key;
+    _oversized = std::make_unique<Glow>(std::move(glow));
+    return *_oversized;
   }
+  auto* kept = new Glow(std::move(glow));
+  // Evicts the least recently used glows first, never the one just inserted.
+  _glows.insert(key, kept, cost);
+  return *kept;
 }
+
+qsizetype GlowCache::bytesUsed() const {
+  return _glows.totalCost() + (_oversized ? _oversized->image.sizeInBytes() : 0);
+}
+
+int GlowCache::size() const { return int(_glows.size()) + (_oversized ? 1 : 0); }
 
 void GlowCache::clear() {
-  _entries.clear();
-  _index.clear();
-  _bytesUsed = 0;
+  _glows.clear();
+  _oversized.reset();
+  _oversizedKey.clear();
 }
 
 }  // namespace ui

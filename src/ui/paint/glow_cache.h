@@ -1,17 +1,17 @@
 #pragma once
 
-// Blurred glows of single lines of text, each blurred once and kept in a small
+// Blurred glows of single lines of text, each blurred once and kept in a
 // least-recently-used cache bounded in bytes, so that a pulse that repeats the
 // same sizes and blur radii reuses its blurs instead of recomputing them.
 
+#include <QCache>
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRgb>
 #include <QString>
 
-#include <list>
+#include <memory>
 
 namespace ui {
 
@@ -35,26 +35,25 @@ class GlowCache {
   static double quantisedBlurRadius(double blurRadius);
 
   // The glow of `text` in `font` with the given shadow blur radius, in `colour`
-  // made opaque; callers apply the shadow's opacity when they draw it.
+  // made opaque; callers apply the shadow's opacity when they draw it. The
+  // reference stays valid until the next call.
   const Glow& glow(const QString& text, const QFont& font, double blurRadius, QRgb colour);
 
   qint64 blursComputed() const { return _blursComputed; }
-  qsizetype bytesUsed() const { return _bytesUsed; }
-  int size() const { return int(_entries.size()); }
+  qsizetype bytesUsed() const;
+  int size() const;
   void clear();
 
  private:
-  struct Entry {
-    QString key;
-    Glow glow;
-  };
-  void evictToBudget();
+  const Glow& _keep(const QString& key, Glow glow);
 
-  qsizetype _byteBudget;
-  qsizetype _bytesUsed = 0;
+  QCache<QString, Glow> _glows;
+  // QCache deletes on insert an entry dearer than its whole budget; the newest
+  // glow must outlive the call that returns it, so such a glow waits here
+  // until the next one replaces it.
+  QString _oversizedKey;
+  std::unique_ptr<Glow> _oversized;
   qint64 _blursComputed = 0;
-  std::list<Entry> _entries;  // most recently used first
-  QHash<QString, std::list<Entry>::iterator> _index;
 };
 
 }  // namespace ui

@@ -49,9 +49,9 @@ RichTextLine& RichTextLine::addBlock(InlineBlock block) {
   return *this;
 }
 
-QSizeF RichTextLine::size() const { return {_width, std::max(textHeight(), _blockHeight)}; }
+QSizeF RichTextLine::size() const { return {_width, std::max(_textHeight(), _blockHeight)}; }
 
-double RichTextLine::baseline() const { return (size().height() - textHeight()) / 2.0 + _ascent; }
+double RichTextLine::baseline() const { return (size().height() - _textHeight()) / 2.0 + _ascent; }
 
 QRectF RichTextLine::pieceRect(int index) const {
   const Piece& piece = _pieces[index];

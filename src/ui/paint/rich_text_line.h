@@ -103,7 +103,7 @@ class RichTextLine {
     double ascent = 0.0;
     double descent = 0.0;
   };
-  double textHeight() const { return _ascent + _descent; }
+  double _textHeight() const { return _ascent + _descent; }
 
   TextStyle _base;
   std::vector<Piece> _pieces;

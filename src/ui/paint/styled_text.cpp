@@ -2,78 +2,15 @@
 
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/glow_cache.h"
+#include "ui/paint/text_run.h"
 
 #include <QFontMetricsF>
-#include <QHash>
-#include <QPainterPath>
-
-#include <algorithm>
-#include <cmath>
-#include <list>
 
 namespace ui {
 
 namespace {
-
 bool hasGlow(const TextStyle& style) { return style.shadow && style.shadow->color.alpha() > 0; }
-
-// Qt caches glyph images only up to this size by default.
-constexpr int kLargestCachedGlyphPx = 64;
-constexpr int kOutlineCacheEntries = 96;
-
-// Glyph outlines of recently drawn runs; building one costs more than filling it.
-class OutlineCache {
- public:
-  const QPainterPath& outline(const QString& text, const QFont& font) {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(font.family())
-                            .arg(font.pixelSize())
-                            .arg(font.weight())
-                            .arg(font.letterSpacing())
-                            .arg(text);
-    if (auto found = _index.find(key); found != _index.end()) {
-      _entries.splice(_entries.begin(), _entries, found.value());
-      return _entries.front().second;
-    }
-    QPainterPath path;
-    path.addText(QPointF(0, 0), font, text);
-    _entries.emplace_front(key, std::move(path));
-    _index.insert(key, _entries.begin());
-    if (int(_entries.size()) > kOutlineCacheEntries) {
-      _index.remove(_entries.back().first);
-      _entries.pop_back();
-    }
-    return _entries.front().second;
-  }
-
- private:
-  std::list<std::pair<QString, QPainterPath>> _entries;
-  QHash<QString, std::list<std::pair<QString, QPainterPath>>::iterator> _index;
-};
-
 }  // namespace
-
-void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
-                 QColor colour) {
-  if (text.isEmpty()) return;
-  const QTransform& t = painter.worldTransform();
-  const double scale = std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22()));
-  if (font.pixelSize() * scale <= kLargestCachedGlyphPx) {
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(baselineOrigin, text);
-    return;
-  }
-  static OutlineCache cache;
-  const QPainterPath& outline = cache.outline(text, font);
-  const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.translate(baselineOrigin);
-  painter.fillPath(outline, colour);
-  painter.translate(-baselineOrigin);
-  painter.setRenderHint(QPainter::Antialiasing, antialiased);
-}
 
 void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& text, const TextStyle& style) {
   if (text.isEmpty()) return;

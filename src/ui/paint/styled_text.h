@@ -11,13 +11,6 @@
 
 namespace ui {
 
-// Draws one run of text in one colour. Large text is filled from a cached
-// glyph outline instead of QPainter::drawText: Qt 6.4's raster glyph cache
-// draws nothing at all for glyphs above 64 px once QT_MAX_CACHED_GLYPH_SIZE
-// is raised, and its uncached path is this same outline fill, uncached.
-void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
-                 QColor colour);
-
 // The glow is drawn first, in the shadow's colour at the shadow's opacity;
 // a fully transparent shadow draws nothing.
 void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& text, const TextStyle& style);

@@ -1,7 +1,8 @@
 #include "ui/paint/text_sprite.h"
 
 #include "ui/paint/gaussian_blur.h"
-#include "ui/paint/styled_text.h"
+#include "ui/paint/text_glow.h"
+#include "ui/paint/text_run.h"
 
 #include <QFontMetricsF>
 
@@ -14,10 +15,10 @@ void TextSprite::set(const QString& text, const TextStyle& style) {
   _text = text;
   _style = style;
   _valid = true;
-  render();
+  _render();
 }
 
-void TextSprite::render() {
+void TextSprite::_render() {
   const QFont font = _style.font();
   const QFontMetricsF metrics(font);
   _size = QSizeF(metrics.horizontalAdvance(_text), metrics.height());
@@ -30,22 +31,15 @@ void TextSprite::render() {
     _image = QImage();
     return;
   }
-  auto drawText = [&](QPainter& p, QColor colour) {
-    drawTextRun(p, QPointF(pad, pad + metrics.ascent()), _text, font, colour);
-  };
-  _image = QImage(imageSize, QImage::Format_ARGB32_Premultiplied);
-  _image.fill(Qt::transparent);
+  const QPointF baseline(pad, pad + metrics.ascent());
   if (glow) {
-    QImage mask(imageSize, QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-      QPainter p(&mask);
-      drawText(p, Qt::black);
-    }
-    _image = colouredBlur(mask, sigma, _style.shadow->color);
+    _image = textGlow(_text, font, imageSize, baseline, sigma, _style.shadow->color);
+  } else {
+    _image = QImage(imageSize, QImage::Format_ARGB32_Premultiplied);
+    _image.fill(Qt::transparent);
   }
   QPainter p(&_image);
-  drawText(p, _style.color);
+  drawTextRun(p, baseline, _text, font, _style.color);
 }
 
 void TextSprite::paint(QPainter& painter, QPointF topLeft) const {

@@ -16,13 +16,15 @@ class TextSprite {
   void set(const QString& text, const TextStyle& style);
   // The line's own box (without the glow's spread), at the origin.
   QSizeF size() const { return _size; }
+  // What paint() draws: the line with its glow, premultiplied; null for empty text.
+  const QImage& image() const { return _image; }
   // Paints with the line's box at `topLeft`; the glow may spread beyond it.
   void paint(QPainter& painter, QPointF topLeft) const;
   // The area paint() touches for a box at `topLeft`.
   QRectF paintedRect(QPointF topLeft) const;
 
  private:
-  void render();
+  void _render();
 
   QString _text;
   TextStyle _style;

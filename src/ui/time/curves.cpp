@@ -1,12 +1,16 @@
 #include "ui/time/curves.h"
 
+#include <QEasingCurve>
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace ui {
 
 namespace {
+constexpr double kElasticAmplitude = 1.0;
+constexpr double kElasticPeriod = 0.4;
+
 double bezierComponent(double p1, double p2, double m) {
   const double u = 1.0 - m;
   return 3.0 * p1 * u * u * m + 3.0 * p2 * u * m * m + m * m * m;
@@ -47,10 +51,13 @@ double easeInOut(double t) {
 }
 
 double elasticOut(double t) {
-  constexpr double period = 0.4;
-  if (t <= 0.0) return 0.0;
-  if (t >= 1.0) return 1.0;
-  return std::pow(2.0, -10.0 * t) * std::sin((t - period / 4.0) * 2.0 * std::numbers::pi / period) + 1.0;
+  static const QEasingCurve curve = [] {
+    QEasingCurve c(QEasingCurve::OutElastic);
+    c.setAmplitude(kElasticAmplitude);
+    c.setPeriod(kElasticPeriod);
+    return c;
+  }();
+  return curve.valueForProgress(t);
 }
 
 }  // namespace curves

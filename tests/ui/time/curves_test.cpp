@@ -16,6 +16,7 @@ class CurvesTest : public QObject {
   void endpointsAndContinuity();
   void sampledValues_data();
   void sampledValues();
+  void elasticOutIsTheClosedFormEverywhere();
   void colourTweenMovesEachChannel();
   void tweenSequenceSplitsByWeightAndBoundaryBelongsToLaterItem();
 };
@@ -67,6 +68,24 @@ void CurvesTest::sampledValues() {
   QVERIFY2(
       std::abs(curve(t) - expected) < tolerance,
       qPrintable(QStringLiteral("f(%1) = %2, expected %3").arg(t).arg(curve(t), 0, 'f', 6).arg(expected)));
+}
+
+void CurvesTest::elasticOutIsTheClosedFormEverywhere() {
+  // 2^(−10t)·sin((t − p/4)·2π/p) + 1 with period p = 0.4 inside (0, 1), written out
+  // independently; the ends are pinned to 0 and 1.
+  const double period = 0.4;
+  for (int i = 0; i <= 1000; ++i) {
+    const double t = i / 1000.0;
+    const double closedForm =
+        i == 0      ? 0.0
+        : i == 1000 ? 1.0
+                    : std::pow(2.0, -10.0 * t) * std::sin((t - period / 4) * 2 * M_PI / period) + 1.0;
+    QVERIFY2(std::abs(ui::curves::elasticOut(t) - closedForm) < 1e-12,
+             qPrintable(QStringLiteral("f(%1) = %2, expected %3")
+                            .arg(t)
+                            .arg(ui::curves::elasticOut(t), 0, 'g', 17)
+                            .arg(closedForm, 0, 'g', 17)));
+  }
 }
 
 void CurvesTest::colourTweenMovesEachChannel() {

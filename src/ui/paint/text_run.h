@@ -1,0 +1,22 @@
+#pragma once
+
+// Draws one run of text in one colour, the one way every painter of text in
+// the kiosk puts glyphs on a surface, so that a glow mask and the text over it
+// are drawn alike.
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPointF>
+#include <QString>
+
+namespace ui {
+
+// Large text is filled from a cached glyph outline instead of QPainter::drawText:
+// Qt 6.4's raster glyph cache draws nothing at all for glyphs above 64 px once
+// QT_MAX_CACHED_GLYPH_SIZE is raised, and its uncached path is this same
+// outline fill, uncached.
+void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
+                 QColor colour);
+
+}  // namespace ui

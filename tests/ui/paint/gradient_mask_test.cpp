@@ -1,0 +1,34 @@
+#include "ui/paint/gradient_mask.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+class GradientMaskTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void gradientModulatesColourAndAlphaInsideTheBoxOnly();
+};
+
+void GradientMaskTest::gradientModulatesColourAndAlphaInsideTheBoxOnly() {
+  QImage image(300, 100, QImage::Format_ARGB32_Premultiplied);
+  image.fill(qRgba(255, 255, 255, 255));
+  image.setPixel(150, 50, qPremultiply(qRgba(255, 255, 255, 128)));
+  image.setPixel(10, 50, qRgba(0, 0, 0, 64));
+  const QGradientStops stops{{0.0, QColor(0, 255, 255)}, {1.0, QColor(255, 0, 0, 128)}};
+  ui::modulateByDiagonalGradient(image, QRectF(100, 0, 200, 100), stops);
+  // Left of the box nothing changes; inside, white takes the gradient's colour, scaled by its own alpha.
+  QCOMPARE(image.pixel(50, 50), qRgba(255, 255, 255, 255));
+  QCOMPARE(image.pixel(10, 50), qRgba(0, 0, 0, 64));
+  QVERIFY(testing_support::colourNear(image.pixel(100, 0), qRgb(0, 255, 255), 3));
+  const QRgb end = qUnpremultiply(image.pixel(299, 99));
+  QVERIFY(testing_support::colourNear(end, qRgba(255, 0, 0, 129), 4));
+  // Alpha is multiplied too: a half-transparent pixel keeps half its opaque neighbour's alpha.
+  const int half = qAlpha(image.pixel(150, 50));
+  const int neighbour = qAlpha(image.pixel(151, 50));
+  QVERIFY2(neighbour < 250 && qAbs(half - neighbour * 128 / 255) <= 2,
+           qPrintable(QStringLiteral("%1 vs %2").arg(half).arg(neighbour)));
+}
+
+QTEST_MAIN(GradientMaskTest)
+#include "gradient_mask_test.moc"

@@ -1,0 +1,52 @@
+#include "ui/paint/text_run.h"
+#include "support/slide_stage.h"
+#include "support/test_support.h"
+#include "ui/paint/text_style.h"
+
+#include <QtTest>
+
+class TextRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void largeTextIsDrawnWhateverTheGlyphCacheSize_data();
+  void largeTextIsDrawnWhateverTheGlyphCacheSize();
+};
+
+void TextRunTest::largeTextIsDrawnWhateverTheGlyphCacheSize_data() {
+  QTest::addColumn<double>("size");
+  QTest::newRow("cached by Qt") << 48.0;
+  QTest::newRow("brand size") << 120.0;
+  QTest::newRow("pulse peak") << 158.0;
+}
+
+void TextRunTest::largeTextIsDrawnWhateverTheGlyphCacheSize() {
+  // main() below raises QT_MAX_CACHED_GLYPH_SIZE, as a deployer's environment may.
+  QFETCH(double, size);
+  ui::TextStyle style;
+  style.fontSize = size;
+  style.bold = true;
+  style.letterSpacing = 8;
+  const QString text = QStringLiteral("TAVIRO");
+  QImage image(900, 400, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  {
+    QPainter p(&image);
+    ui::drawTextRun(p, QPointF(100, 250), text, style.font(), Qt::white);
+  }
+  const QRect ink = testing_support::boundingBoxOf(image, [](QRgb p) { return qRed(p) > 128; });
+  const double advance = ui::naturalTextSize(text, style).width();
+  if (ink.width() < advance * 0.8)
+    testing_support::saveArtifact(image, QStringLiteral("text_run_%1").arg(size));
+  QVERIFY2(ink.width() > advance * 0.8 && ink.width() <= advance,
+           qPrintable(QStringLiteral("ink %1 of advance %2").arg(ink.width()).arg(advance)));
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
+  QApplication app(argc, argv);
+  TextRunTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "text_run_test.moc"
