@@ -82,10 +82,15 @@ void SlideShowPageTest::movementFollowsEaseInOutOver700ms() {
   OffscreenKiosk kiosk;
   auto* view = carousel(kiosk)->pagedView();
   const double width = view->width();
-  // Frames fall on multiples of 1000/60 ms; 5350 and 5700 are both frame instants.
-  kiosk.advanceTo(5350);
-  QVERIFY(qAbs(view->offset() - width * ui::curves::easeInOut(350.0 / 700.0)) < 1.0);
-  kiosk.advanceTo(5200);
+  // Several points of the curve, so that a linear or late-starting movement fails. Frames fall on
+  // multiples of 1000/60 ms, and every instant here is one.
+  for (const double atMs : {5000.0, 5200.0, 5350.0, 5500.0}) {
+    kiosk.advanceTo(atMs);
+    const double expected = width * ui::curves::easeInOut((atMs - 5000) / 700);
+    QVERIFY2(
+        qAbs(view->offset() - expected) < 1.0,
+        qPrintable(QStringLiteral("at %1 ms: %2, expected %3").arg(atMs).arg(view->offset()).arg(expected)));
+  }
   kiosk.advanceTo(5700);
   QCOMPARE(view->offset(), width);
   // The wrap goes back in one movement of the same length.
