@@ -2,6 +2,7 @@
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/digit_indicator.h"
 #include "exit_lock/exit_code_setting.h"
+#include "support/dialog_keys.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 
 using exit_lock::DialogRoute;
 using exit_lock::PasswordDialogState;
+using testing_support::pressKeys;
 
 namespace {
 
@@ -33,17 +35,6 @@ struct DialogHarness {
   PasswordDialogState* dialog() const { return static_cast<PasswordDialogState*>(route->dialogState()); }
   void advanceTo(double ms) { scheduler->advanceTo(ms); }
 };
-
-QAbstractButton* buttonFor(PasswordDialogState* dialog, QChar c) {
-  if (c == 'k') return dialog->confirmButton();
-  if (c == 'x') return dialog->cancelButton();
-  if (c == '<') return dialog->key(QStringLiteral("←"));
-  return dialog->key(QString(c));
-}
-
-void press(PasswordDialogState* dialog, const QString& keys) {
-  for (QChar c : keys) QTest::mouseClick(buttonFor(dialog, c), Qt::LeftButton);
-}
 
 }  // namespace
 
@@ -112,7 +103,7 @@ void PasswordDialogTest::keySequences() {
   DialogHarness harness;
   harness.advanceTo(500);
   PasswordDialogState* dialog = harness.dialog();
-  press(dialog, keys);
+  pressKeys(dialog, keys);
   QCOMPARE(dialog->input(), input);
   QCOMPARE(dialog->hasError(), error);
   QCOMPARE(dialog->errorLabel()->isVisibleTo(dialog), error);
@@ -149,7 +140,7 @@ void PasswordDialogTest::countdownClosesWithFalseAtTenSecondsWhateverIsTyped() {
   PasswordDialogState* dialog = harness.dialog();
   for (int i = 0, ms = 300; ms < 10000; ++i, ms += 700) {
     harness.advanceTo(ms);
-    press(dialog, i % 2 ? "1" : "<k");
+    pressKeys(dialog, i % 2 ? "1" : "<k");
   }
   harness.advanceTo(9999);
   QVERIFY(harness.results.isEmpty());
@@ -180,7 +171,7 @@ void PasswordDialogTest::countdownTextCountsDown() {
 void PasswordDialogTest::secondOpeningStartsFresh() {
   DialogHarness harness;
   harness.advanceTo(4200);
-  press(harness.dialog(), "123kx");
+  pressKeys(harness.dialog(), "123kx");
   QCOMPARE(harness.results, QList<std::optional<bool>>{false});
   harness.advanceTo(4500);
   harness.open();
@@ -211,7 +202,7 @@ void PasswordDialogTest::lateTickAfterCloseClosesNothingElse() {
   PasswordDialogState* firstDialog = harness.dialog();
   // Closed just before its final tick, which falls inside the closing fade.
   harness.advanceTo(9950);
-  press(firstDialog, closingKeys);
+  pressKeys(firstDialog, closingKeys);
   QCOMPARE(harness.results, QList<std::optional<bool>>{result});
   harness.open();
   harness.advanceTo(10000);

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include "app/taviro_kiosk_app.h"
+#include "slideshow/slide_show_page.h"
 
 #include <QDir>
 #include <QPainter>
@@ -63,6 +64,11 @@ OffscreenKiosk::OffscreenKiosk()
           ui::PlatformServices{.windowSize = &_windowSize, .processExit = &_processExit})) {}
 
 OffscreenKiosk::~OffscreenKiosk() = default;
+
+slideshow::SlideShowPageState* carouselOf(OffscreenKiosk& kiosk) {
+  auto* root = static_cast<app::TaviroKioskAppState*>(kiosk.window().root());
+  return static_cast<slideshow::SlideShowPageState*>(root->home());
+}
 
 QString saveArtifact(const QImage& image, const QString& name) {
   const QString dir = qEnvironmentVariable("KIOSK_TEST_ARTIFACTS", QDir::tempPath() + "/kiosk-test-artifacts");
