@@ -53,10 +53,10 @@ const Sprite& dotSprite(QRgb colour, int radiusSteps) {
 std::vector<FireworkPainter::Dot> FireworkPainter::dotsAt(double t, QSizeF size) const {
   std::mt19937 generator(static_cast<std::mt19937::result_type>(seed));
   std::vector<Dot> dots;
-  dots.reserve(std::size_t(std::max(0, particleCount)));
+  dots.reserve(std::size_t(kParticleCount));
   const double radius = (1.0 - 0.5 * t) * kStartRadius;
   const double opacity = 1.0 - (1.0 - kFinalOpacity) * t;
-  for (int i = 0; i < particleCount; ++i) {
+  for (int i = 0; i < kParticleCount; ++i) {
     const double r1 = unitDraw(generator);
     const double r2 = unitDraw(generator);
     const double r3 = unitDraw(generator);
@@ -80,8 +80,6 @@ void FireworkPainter::paint(QPainter& canvas, QSizeF size) const {
   }
   canvas.setOpacity(savedOpacity);
 }
-
-bool FireworkPainter::shouldRepaint(const FireworkPainter&) const { return true; }
 
 QRectF FireworkPainter::paintBounds(QSizeF size) {
   const double spill = spritePad(kStartRadius) + 1;

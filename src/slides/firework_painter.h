@@ -44,7 +44,6 @@ class FireworkPainter {
 
   const ui::AnimationController* const controller;  // also the repaint trigger; owned by the slide
   const int seed;
-  const int particleCount = kParticleCount;
   const std::array<QRgb, 5> colors = kColors;
 
   // The dots of the frame at progress t on a canvas of `size`, in drawing order.
@@ -52,7 +51,6 @@ class FireworkPainter {
   // Draws the frame for the controller's present value; nothing clips it to
   // the canvas, so dots near the top spill above it.
   void paint(QPainter& canvas, QSizeF size) const;
-  bool shouldRepaint(const FireworkPainter& old) const;
 
   // Everything paint() can touch on a canvas of `size`, in canvas coordinates.
   static QRectF paintBounds(QSizeF size);

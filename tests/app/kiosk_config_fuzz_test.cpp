@@ -5,6 +5,7 @@
 
 #include "app/kiosk_config.h"
 #include "exit_lock/exit_code_setting.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -13,6 +14,9 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+
+using testing_support::readFile;
+using testing_support::writeFile;
 
 namespace {
 
@@ -43,17 +47,6 @@ const QList<QByteArray> kTokens{"[",
                                 "[contact]\n",
                                 "codeHash=x\n",
                                 "phone=1\n"};
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-    qFatal("cannot write %s", qPrintable(path));
-}
 
 // Names, sizes, modes and change times of everything in the folder.
 QStringList listing(const QString& folder) {

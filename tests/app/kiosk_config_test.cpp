@@ -1,5 +1,6 @@
 #include "app/kiosk_config.h"
 #include "exit_lock/exit_code_setting.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -8,21 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using testing_support::readFile;
+
 namespace {
 
 const QByteArray kHashMark("HASH");
 
 QString writeFile(const QTemporaryDir& dir, const QByteArray& text, const QString& name = "kiosk.conf") {
   const QString path = dir.filePath(name);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-  file.write(text);
+  testing_support::writeFile(path, text);
   return path;
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct stat statOf(const QString& path) {

@@ -3,7 +3,10 @@
 #include "exit_lock/exit_code_setting.h"
 #include "exit_lock/password_dialog.h"
 #include "slides/taviro_typing_page.h"
+#include "support/dialog_keys.h"
 #include "support/exit_flow_support.h"
+#include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -11,8 +14,8 @@
 using exit_lock::DigitIndicator;
 using exit_lock::PasswordDialogState;
 using testing_support::colourNear;
+using testing_support::countNear;
 using testing_support::OffscreenKiosk;
-using testing_support::saveArtifact;
 
 namespace {
 
@@ -27,14 +30,6 @@ QRgb over(QRgb top, QRgb below) {
 
 QRect inWindow(QWidget* widget, OffscreenKiosk& kiosk) {
   return QRect(widget->mapTo(&kiosk.window(), QPoint(0, 0)), widget->size());
-}
-
-int countNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      n += colourNear(image.pixel(x, y), colour, tolerance) ? 1 : 0;
-  return n;
 }
 
 PasswordDialogState* openAt(OffscreenKiosk& kiosk, double ms) {
@@ -58,6 +53,7 @@ class PasswordDialogPictureTest : public QObject {
 };
 
 void PasswordDialogPictureTest::barrierDarkensTheCarousel() {
+  testing_support::FailurePictures pictures;
   OffscreenKiosk kiosk;
   kiosk.advanceTo(1000);
   const QRgb background = slides::TaviroTypingPageState::kBackground;
@@ -68,8 +64,7 @@ void PasswordDialogPictureTest::barrierDarkensTheCarousel() {
   const QRgb fading = kiosk.grab().pixel(kBackgroundSpot);
   kiosk.advanceTo(1220 + exit_lock::DialogRoute::kTransitionMs + 20);
   testing_support::settle();
-  const QImage frame = kiosk.grab();
-  saveArtifact(frame, "dialog-over-carousel");
+  const QImage frame = pictures.keep(kiosk.grab(), "dialog-over-carousel");
   const QRgb dimmed = over(exit_lock::DialogRoute::kBarrierColor, background);
   QVERIFY2(
       colourNear(frame.pixel(kBackgroundSpot), dimmed, 4),
@@ -95,13 +90,13 @@ void PasswordDialogPictureTest::indicatorShowsCirclesNeverDigits() {
   QFETCH(QString, digits);
   QFETCH(int, filled);
   QFETCH(int, outlined);
+  testing_support::FailurePictures pictures;
   OffscreenKiosk kiosk;
   PasswordDialogState* dialog = openAt(kiosk, 1000);
   testing_support::pressKeys(dialog, digits);
   kiosk.advanceTo(2000);
   testing_support::settle();
-  const QImage frame = kiosk.grab();
-  const QString artifact = saveArtifact(frame, QStringLiteral("indicator-%1").arg(digits.size()));
+  const QImage frame = pictures.keep(kiosk.grab(), "indicator");
   DigitIndicator* indicator = dialog->digitIndicator();
   QCOMPARE(indicator->iconCount(), filled + outlined);
   const QPoint origin = inWindow(indicator, kiosk).topLeft();
@@ -113,33 +108,33 @@ void PasswordDialogPictureTest::indicatorShowsCirclesNeverDigits() {
     // An outlined circle is hollow; its ring is darker than the box.
     const QRgb ring =
         frame.pixel(QPointF(icon.center().x(), icon.top() + icon.height() * 2.0 / 24.0 + 0.6).toPoint());
+    const QString which = QStringLiteral("circle %1").arg(i + 1);
     if (i < filled) {
-      QVERIFY2(colourNear(centre, filledColour, 8), qPrintable(artifact));
+      QVERIFY2(colourNear(centre, filledColour, 8), qPrintable(which));
     } else {
-      QVERIFY2(colourNear(centre, box, 4), qPrintable(artifact));
-      QVERIFY2(qGray(ring) < qGray(box) - 25, qPrintable(artifact));
+      QVERIFY2(colourNear(centre, box, 4), qPrintable(which));
+      QVERIFY2(qGray(ring) < qGray(box) - 25, qPrintable(which));
     }
   }
   // Beyond the icons the box is plain: nothing else, and no digit, is drawn in it.
   const QRect row = inWindow(indicator, kiosk);
   const int iconsLeft = int(indicator->iconRect(0).left()) + row.left();
-  QCOMPARE(
-      countNear(frame, QRect(row.left() + 12, row.top() + 4, iconsLeft - row.left() - 14, row.height() - 8),
-                box, 2),
-      (iconsLeft - row.left() - 14) * (row.height() - 8));
+  QCOMPARE(countNear(frame, box, 2,
+                     QRect(row.left() + 12, row.top() + 4, iconsLeft - row.left() - 14, row.height() - 8)),
+           (iconsLeft - row.left() - 14) * (row.height() - 8));
 }
 
 void PasswordDialogPictureTest::errorLineOnlyAfterAWrongConfirm() {
+  testing_support::FailurePictures pictures;
   OffscreenKiosk kiosk;
   PasswordDialogState* dialog = openAt(kiosk, 1000);
   const QRgb red = PasswordDialogState::kErrorColor;
   const auto redBetweenIndicatorAndKeypad = [&](const QImage& frame) {
     const QRect indicator = inWindow(dialog->digitIndicator(), kiosk);
     const QRect key = inWindow(dialog->key("1"), kiosk);
-    return countNear(frame,
+    return countNear(frame, red, 40,
                      QRect(indicator.left(), indicator.bottom() + 1, indicator.width(),
-                           key.top() - indicator.bottom() - 1),
-                     red, 40);
+                           key.top() - indicator.bottom() - 1));
   };
   testing_support::pressKeys(dialog, "77");
   kiosk.advanceTo(2000);
@@ -149,9 +144,8 @@ void PasswordDialogPictureTest::errorLineOnlyAfterAWrongConfirm() {
   testing_support::pressKeys(dialog, "k");
   kiosk.advanceTo(2100);
   testing_support::settle();
-  const QImage wrong = kiosk.grab();
-  const QString artifact = saveArtifact(wrong, "error-line");
-  QVERIFY2(redBetweenIndicatorAndKeypad(wrong) > 150, qPrintable(artifact));
+  const QImage wrong = pictures.keep(kiosk.grab(), "error-line");
+  QVERIFY(redBetweenIndicatorAndKeypad(wrong) > 150);
   QCOMPARE(dialog->errorLabel()->text(), PasswordDialogState::kErrorText);
 
   testing_support::pressKeys(dialog, "<");
@@ -164,13 +158,14 @@ void PasswordDialogPictureTest::waitLineTakesTheErrorLinePlaceInRed() {
   OffscreenKiosk kiosk({.wrongCodeLimit = 2});
   PasswordDialogState* dialog = openAt(kiosk, 1000);
   const QRgb red = PasswordDialogState::kErrorColor;
+  testing_support::FailurePictures pictures;
   // The rows between the indicator and the keypad that hold red text.
   const auto redRows = [&](const QImage& frame) {
     const QRect indicator = inWindow(dialog->digitIndicator(), kiosk);
     const int keypadTop = inWindow(dialog->key("1"), kiosk).top();
     QList<int> rows;
     for (int y = indicator.bottom() + 1; y < keypadTop; ++y)
-      if (countNear(frame, QRect(indicator.left(), y, indicator.width(), 1), red, 40) > 0) rows << y;
+      if (countNear(frame, red, 40, QRect(indicator.left(), y, indicator.width(), 1)) > 0) rows << y;
     return rows;
   };
   testing_support::pressKeys(dialog, "1k");
@@ -181,7 +176,7 @@ void PasswordDialogPictureTest::waitLineTakesTheErrorLinePlaceInRed() {
   testing_support::pressKeys(dialog, "k");
   kiosk.advanceTo(2100);
   testing_support::settle();
-  const QImage waiting = kiosk.grab();
+  const QImage waiting = pictures.keep(kiosk.grab(), "wait-line");
   const QList<int> waitRows = redRows(waiting);
   const QRect indicator = inWindow(dialog->digitIndicator(), kiosk);
   QString problem;
@@ -197,11 +192,11 @@ void PasswordDialogPictureTest::waitLineTakesTheErrorLinePlaceInRed() {
                   .arg(waitRows.last())
                   .arg(errorRows.first())
                   .arg(errorRows.last());
-  else if (countNear(waiting,
-                     QRect(indicator.left(), waitRows.first(), indicator.width(), int(waitRows.size())), red,
-                     40) <= 150)
+  else if (countNear(waiting, red, 40,
+                     QRect(indicator.left(), waitRows.first(), indicator.width(), int(waitRows.size()))) <=
+           150)
     problem = QStringLiteral("too little red for a line of text");
-  if (!problem.isEmpty()) QFAIL(qPrintable(problem + ", see " + saveArtifact(waiting, "wait-line")));
+  if (!problem.isEmpty()) QFAIL(qPrintable(problem));
 }
 
 QTEST_MAIN(PasswordDialogPictureTest)

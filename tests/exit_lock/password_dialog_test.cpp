@@ -3,6 +3,7 @@
 #include "exit_lock/digit_indicator.h"
 #include "exit_lock/exit_code_setting.h"
 #include "slides/slide_size.h"
+#include "support/dialog_keys.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 
 using exit_lock::DialogRoute;
 using exit_lock::PasswordDialogState;
+using testing_support::pressKeys;
 
 namespace {
 
@@ -36,17 +38,6 @@ struct DialogHarness {
   PasswordDialogState* dialog() const { return static_cast<PasswordDialogState*>(route->dialogState()); }
   void advanceTo(double ms) { scheduler.advanceTo(ms); }
 };
-
-QAbstractButton* buttonFor(PasswordDialogState* dialog, QChar c) {
-  if (c == 'k') return dialog->confirmButton();
-  if (c == 'x') return dialog->cancelButton();
-  if (c == '<') return dialog->key(QStringLiteral("←"));
-  return dialog->key(QString(c));
-}
-
-void press(PasswordDialogState* dialog, const QString& keys) {
-  for (QChar c : keys) QTest::mouseClick(buttonFor(dialog, c), Qt::LeftButton);
-}
 
 }  // namespace
 
@@ -114,7 +105,7 @@ void PasswordDialogTest::keySequences() {
   DialogHarness harness;
   harness.advanceTo(500);
   PasswordDialogState* dialog = harness.dialog();
-  press(dialog, keys);
+  pressKeys(dialog, keys);
   QCOMPARE(dialog->input(), input);
   QCOMPARE(dialog->hasError(), error);
   QCOMPARE(dialog->errorLabel()->isVisibleTo(dialog), error);
@@ -151,7 +142,7 @@ void PasswordDialogTest::countdownClosesWithFalseAtTenSecondsWhateverIsTyped() {
   PasswordDialogState* dialog = harness.dialog();
   for (int i = 0, ms = 300; ms < 10000; ++i, ms += 700) {
     harness.advanceTo(ms);
-    press(dialog, i % 2 ? "1" : "<k");
+    pressKeys(dialog, i % 2 ? "1" : "<k");
   }
   harness.advanceTo(9999);
   QVERIFY(harness.results.isEmpty());
@@ -182,7 +173,7 @@ void PasswordDialogTest::countdownTextCountsDown() {
 void PasswordDialogTest::secondOpeningStartsFresh() {
   DialogHarness harness;
   harness.advanceTo(4200);
-  press(harness.dialog(), "123kx");
+  pressKeys(harness.dialog(), "123kx");
   QCOMPARE(harness.results, QList<std::optional<bool>>{false});
   harness.advanceTo(4500);
   harness.open();
@@ -212,7 +203,7 @@ void PasswordDialogTest::lateTickAfterCloseClosesNothingElse() {
   PasswordDialogState* firstDialog = harness.dialog();
   // Closed just before its final tick, which falls inside the closing fade.
   harness.advanceTo(9950);
-  press(firstDialog, closingKeys);
+  pressKeys(firstDialog, closingKeys);
   QCOMPARE(harness.results, QList<std::optional<bool>>{result});
   harness.open();
   harness.advanceTo(10000);

@@ -1,6 +1,7 @@
 #include "exit_lock/wrong_code_throttle.h"
 #include "exit_lock/exit_code_setting.h"
 #include "exit_lock/password_dialog.h"
+#include "support/dialog_keys.h"
 #include "support/exit_flow_support.h"
 
 #include <QLabel>

@@ -1,4 +1,6 @@
 #include "slides/business_fields_page.h"
+#include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 #include "support/slide_stage.h"
 #include "support/test_support.h"
 #include "ui/time/virtual_scheduler.h"
@@ -173,19 +175,18 @@ void BusinessFieldsPageTest::hiddenElementsKeepTheirPlace() {
 }
 
 void BusinessFieldsPageTest::atStartOnlyTheBackgroundShows() {
+  testing_support::FailurePictures pictures;
   MountedSlide slide;
   slide.advanceTo(0);
-  const QImage frame = slide.grab();
-  const int other = countPixels(frame, [](QRgb p) { return p != State::kBackground; });
-  if (other) testing_support::saveArtifact(frame, "business-fields-0ms");
-  QCOMPARE(other, 0);
+  const QImage frame = pictures.keep(slide.grab(), "0ms");
+  QCOMPARE(countPixels(frame, [](QRgb p) { return p != State::kBackground; }), 0);
 }
 
 void BusinessFieldsPageTest::rowAppearsAtFullOpacityLeftOfItsPlace() {
+  testing_support::FailurePictures pictures;
   MountedSlide slide;
   slide.advanceTo(300);
-  const QImage frame = slide.grab();
-  testing_support::saveArtifact(frame, "business-fields-300ms");
+  const QImage frame = pictures.keep(slide.grab(), "300ms");
   const QRectF box = slide.state().elementBox(0);
   const QRectF drawn = slide.state().reveal(0).transform(box).mapRect(box);
   QVERIFY(qAbs(drawn.center().x() - (box.center().x() - 2 * box.width())) < 0.01);
@@ -200,10 +201,10 @@ void BusinessFieldsPageTest::rowAppearsAtFullOpacityLeftOfItsPlace() {
 }
 
 void BusinessFieldsPageTest::midBurstShowsRowsTaglineAndDots() {
+  testing_support::FailurePictures pictures;
   MountedSlide slide;
   slide.advanceTo(2250);
-  const QImage frame = slide.grab();
-  testing_support::saveArtifact(frame, "business-fields-2250ms");
+  const QImage frame = pictures.keep(slide.grab(), "2250ms");
   for (int k = 0; k < State::kFieldCount; ++k)
     QVERIFY2(countPixels(frame, isRow, slide.state().elementBox(k).toAlignedRect()) > 100,
              qPrintable(QString::number(k)));

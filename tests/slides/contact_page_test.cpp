@@ -1,5 +1,7 @@
 #include "slides/contact_page.h"
 #include "slides/contact_texts.h"
+#include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 #include "support/slide_stage.h"
 #include "support/test_support.h"
 #include "ui/time/curves.h"
@@ -133,6 +135,7 @@ void ContactPageTest::linesStackCentredWithTheirGaps() {
 }
 
 void ContactPageTest::chatLineShrinksToFitLeftAligned() {
+  testing_support::FailurePictures pictures;
   MountedSlide slide;
   const ui::FittedBox& box = slide.state().chatLineBox();
   QVERIFY(slide.state().chatLine().size().width() > 980);
@@ -140,21 +143,20 @@ void ContactPageTest::chatLineShrinksToFitLeftAligned() {
   QCOMPARE(box.rect.left(), 50.0);
   QVERIFY(qAbs(box.rect.right() - 1030.0) < 1e-9);
   slide.advanceTo(350.0 / 3);  // the word at its largest
-  const QImage frame = slide.grab();
+  const QImage frame = pictures.keep(slide.grab(), "largest-word");
   const QRect band(0, int(box.rect.top()) - 40, 1080, int(box.rect.height()) + 80);
   const auto notBackground = [](QRgb p) { return !colourNear(p, State::kBackground, 3); };
   const int inside = countPixels(frame, notBackground, band.adjusted(50, 0, -50, 0));
   const int everywhere = countPixels(frame, notBackground, band);
-  if (inside != everywhere) testing_support::saveArtifact(frame, "contact-chat-line-overflow");
   QVERIFY(inside > 1000);
   QCOMPARE(everywhere, inside);
 }
 
 void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
+  testing_support::FailurePictures pictures;
   MountedSlide slide;
   slide.advanceTo(0);
-  const QImage start = slide.grab();
-  testing_support::saveArtifact(start, "contact-0ms");
+  const QImage start = pictures.keep(slide.grab(), "0ms");
   const QRect word = brandWordOnSlide(slide.state());
   const QRect around = word.adjusted(-30, -30, 30, 30);
   QVERIFY(countPixels(
@@ -169,8 +171,7 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   slide.advanceTo(2100 - 50.0 / 3);  // the last frame of the third pulse
   const double v = slide.state().animController().value();
   QVERIFY(v > 0.97);
-  const QImage late = slide.grab();
-  testing_support::saveArtifact(late, "contact-late-pulse");
+  const QImage late = pictures.keep(slide.grab(), "late-pulse");
   const QRgb core = ui::ColorTween{State::kBrandFrom, State::kBrandTo}.at(v).rgba();
   QVERIFY(countPixels(
               late, [&](QRgb p) { return colourNear(p, core, 3); }, around) > 300);

@@ -64,7 +64,6 @@ class FireworkPainterTest : public QObject {
   void loneDotsShowTheirColourAndBlurredCore_data();
   void loneDotsShowTheirColourAndBlurredCore();
   void dotsAboveTheTopEdgeAreNotClipped();
-  void alwaysRepaints();
 };
 
 void FireworkPainterTest::dotGeometryFollowsProgress_data() {
@@ -200,15 +199,6 @@ void FireworkPainterTest::dotsAboveTheTopEdgeAreNotClipped() {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
       if (!bounds.contains(x, y)) QCOMPARE(qAlpha(image.pixel(x, y)), 0);
-}
-
-void FireworkPainterTest::alwaysRepaints() {
-  Burst burst(0);
-  const FireworkPainter painter(burst.controller, 1);
-  QVERIFY(painter.shouldRepaint(FireworkPainter(burst.controller, 1)));
-  QVERIFY(painter.shouldRepaint(FireworkPainter(burst.controller, 2)));
-  QCOMPARE(painter.controller, &burst.controller);
-  QCOMPARE(painter.particleCount, 18);
 }
 
 QTEST_MAIN(FireworkPainterTest)

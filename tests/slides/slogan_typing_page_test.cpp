@@ -1,8 +1,10 @@
 #include "slides/slogan_typing_page.h"
-#include "app/taviro_kiosk_app.h"
 #include "slideshow/slide_show_page.h"
+#include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 #include "support/slide_stage.h"
 #include "support/test_support.h"
+#include "support/typing_slide_checks.h"
 
 #include <QtTest>
 
@@ -135,26 +137,23 @@ void SloganTypingPageTest::pulseRestartsOnEveryTickAndStaysSmall() {
 }
 
 void SloganTypingPageTest::picturesWhileTyping() {
+  testing_support::FailurePictures pictures;
   SlideStage stage(kSlide);
   const auto* state = stage.state<State>();
   stage.advanceTo(0);
-  QImage image = stage.grab();
-  QCOMPARE(testing_support::countPixels(image, [](QRgb p) { return p != State::kBackground; }), 0);
+  const QImage empty = pictures.keep(stage.grab(), "0ms");
+  QCOMPARE(testing_support::countPixels(empty, [](QRgb p) { return p != State::kBackground; }), 0);
 
   stage.advanceTo(1080);
-  image = stage.grab();
+  const QImage image = pictures.keep(stage.grab(), "1080ms");
   const int cyanAt9 = testing_support::countPixels(image, isCyan);
   const int glyphsAt9 = testing_support::countPixels(image, isGlyph);
   stage.advanceTo(1200);
-  const QImage at10 = stage.grab();
+  const QImage at10 = pictures.keep(stage.grab(), "1200ms");
   const QRect word = screenRectOfPiece(state, 1);
   const int cyanInWord = testing_support::countPixels(at10, isCyan, word);
   const int cyanElsewhere = testing_support::countPixels(at10, isCyan) - cyanInWord;
   const bool ok = glyphsAt9 > 1000 && cyanAt9 == 0 && cyanInWord > 1000 && cyanElsewhere == 0;
-  if (!ok) {
-    testing_support::saveArtifact(image, "slogan_1080");
-    testing_support::saveArtifact(at10, "slogan_1200");
-  }
   QVERIFY2(ok, qPrintable(QStringLiteral("glyphs %1, cyan at 9: %2, in word: %3, elsewhere: %4")
                               .arg(glyphsAt9)
                               .arg(cyanAt9)
@@ -163,9 +162,10 @@ void SloganTypingPageTest::picturesWhileTyping() {
 }
 
 void SloganTypingPageTest::doneViewRunsCyanToAmberWithinTheMargins() {
+  testing_support::FailurePictures pictures;
   SlideStage stage(kSlide);
   stage.advanceTo(1800);
-  const QImage image = stage.grab();
+  const QImage image = pictures.keep(stage.grab(), "done");
   const QRect ink = testing_support::boundingBoxOf(image, isGlyph);
   auto average = [&](QRect area) {
     long r = 0, g = 0, b = 0, n = 0;
@@ -181,7 +181,6 @@ void SloganTypingPageTest::doneViewRunsCyanToAmberWithinTheMargins() {
   const bool amberish = qRed(right) > 220 && qGreen(right) > 150 && qBlue(right) < 140;
   const bool within =
       ink.left() >= State::kSideMargin && ink.right() < SlideStage::kSize.width() - State::kSideMargin;
-  if (!(cyanish && amberish && within)) testing_support::saveArtifact(image, "slogan_done");
   QVERIFY2(cyanish && amberish && within, qPrintable(QStringLiteral("left %1, right %2, ink %3..%4")
                                                          .arg(left, 8, 16)
                                                          .arg(right, 8, 16)
@@ -203,36 +202,13 @@ void SloganTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain_data(
 
 void SloganTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain() {
   QFETCH(double, disposeAtMs);
-  SlideStage stage(kSlide);
-  // A second state, created and disposed by hand so that it can be inspected after its disposal.
-  const auto owned = kSlide.createState();
-  auto* state = static_cast<State*>(owned.get());
-  state->setServices({.scheduler = &stage.scheduler()});
-  state->initState();
-  stage.advanceTo(disposeAtMs);
-  const int charCount = state->charCount();
-  const bool done = state->typingDone();
-  const double value = state->animController()->value();
-  state->dispose();
-  stage.advanceTo(disposeAtMs + 3000);
-  QCOMPARE(state->charCount(), charCount);
-  QCOMPARE(state->typingDone(), done);
-  QCOMPARE(state->animController()->value(), value);
-  QVERIFY(!state->animController()->isAnimating());
-
-  stage.remount();
-  const auto* fresh = stage.state<State>();
-  QCOMPARE(fresh->charCount(), 0);
-  QVERIFY(!fresh->typingDone());
-  QCOMPARE(fresh->animController()->value(), 0.0);
-  stage.advanceTo(disposeAtMs + 3000 + State::kTypingPeriodMs);
-  QCOMPARE(fresh->charCount(), 1);
+  testing_support::checkDisposalStopsEveryTickAndNextShowingStartsAgain(kSlide, disposeAtMs,
+                                                                        &State::charCount);
 }
 
 void SloganTypingPageTest::inTheKioskEachShowingStartsWhenTheSlideScrollsIn() {
   testing_support::OffscreenKiosk kiosk;
-  auto* root = static_cast<app::TaviroKioskAppState*>(kiosk.window().root());
-  auto* view = static_cast<slideshow::SlideShowPageState*>(root->home())->pagedView();
+  auto* view = testing_support::carouselOf(kiosk)->pagedView();
   QList<double> builtAt;
   connect(view, &ui::PagedView::pageBuilt, this, [&](int page) {
     if (page == 1) builtAt << kiosk.scheduler().nowMs();

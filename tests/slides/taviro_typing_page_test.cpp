@@ -1,6 +1,9 @@
 #include "slides/taviro_typing_page.h"
+#include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 #include "support/slide_stage.h"
 #include "support/test_support.h"
+#include "support/typing_slide_checks.h"
 #include "ui/time/curves.h"
 
 #include <QtTest>
@@ -106,14 +109,14 @@ void TaviroTypingPageTest::pulseRestartsOnEveryTickAndNeverCompletes() {
 }
 
 void TaviroTypingPageTest::pictureAtStartIsOneNarrowWhiteGlyphAtTheCentre() {
+  testing_support::FailurePictures pictures;
   SlideStage stage(kSlide);
   stage.advanceTo(0);
-  const QImage image = stage.grab();
+  const QImage image = pictures.keep(stage.grab(), "start");
   const QRect glyph = testing_support::boundingBoxOf(image, isTextWhite);
   const bool ok = !glyph.isEmpty() && glyph.width() < 100 && glyph.height() > 60 &&
                   qAbs(glyph.center().x() - 540) < 12 && qAbs(glyph.center().y() - 960) < 40 &&
                   testing_support::colourNear(image.pixel(5, 5), State::kBackground, 0);
-  if (!ok) testing_support::saveArtifact(image, "taviro_start");
   QVERIFY2(ok, qPrintable(QStringLiteral("glyph box %1,%2 %3x%4")
                               .arg(glyph.x())
                               .arg(glyph.y())
@@ -122,16 +125,16 @@ void TaviroTypingPageTest::pictureAtStartIsOneNarrowWhiteGlyphAtTheCentre() {
 }
 
 void TaviroTypingPageTest::wordGrowsAndStaysCentredWhileTyping() {
+  testing_support::FailurePictures pictures;
   SlideStage stage(kSlide);
   int previousWidth = 0;
   for (int letters = 1; letters <= 6; ++letters) {
     stage.advanceTo((letters - 1) * State::kTypingPeriodMs);
-    const QImage image = stage.grab();
+    const QImage image = pictures.keep(stage.grab(), QStringLiteral("%1-letters").arg(letters));
     const QRect word = testing_support::boundingBoxOf(image, isTextWhite);
     // Trailing letter spacing shifts the ink left of the box's centre by half the spacing.
     const bool ok =
         word.width() > previousWidth && qAbs(word.center().x() + State::kLetterSpacing / 2 - 540) < 8;
-    if (!ok) testing_support::saveArtifact(image, QStringLiteral("taviro_typing_%1").arg(letters));
     QVERIFY2(
         ok,
         qPrintable(QStringLiteral("%1 letters: x %2 width %3").arg(letters).arg(word.x()).arg(word.width())));
@@ -140,13 +143,14 @@ void TaviroTypingPageTest::wordGrowsAndStaysCentredWhileTyping() {
 }
 
 void TaviroTypingPageTest::pulsePeakIsTallerAndGlowsCyanOutsideTheGlyphs() {
+  testing_support::FailurePictures pictures;
   SlideStage stage(kSlide);
   stage.advanceTo(2100);
-  const QImage atStart = stage.grab();
+  const QImage atStart = pictures.keep(stage.grab(), "pulse-start");
   const QRect startInk = testing_support::boundingBoxOf(atStart, isPainted);
   // Near the spring's peak (v ≈ 0.17), 120 ms into the pulse.
   stage.advanceTo(2100 + 120);
-  const QImage atPeak = stage.grab();
+  const QImage atPeak = pictures.keep(stage.grab(), "pulse-peak");
   const QRect peakInk = testing_support::boundingBoxOf(atPeak, isPainted);
   const QRect peakGlyphs = testing_support::boundingBoxOf(atPeak, isTextWhite);
   // Above and below the glyphs: only a glow can paint there.
@@ -162,10 +166,6 @@ void TaviroTypingPageTest::pulsePeakIsTallerAndGlowsCyanOutsideTheGlyphs() {
   const int glowAtPeak = outside(atPeak, peakGlyphs);
   const bool ok = peakGlyphs.height() > startInk.height() + 20 && glowAtStart == 0 && glowAtPeak > 500 &&
                   peakInk.contains(peakGlyphs.adjusted(-4, -4, 4, 4));
-  if (!ok) {
-    testing_support::saveArtifact(atStart, "taviro_pulse_start");
-    testing_support::saveArtifact(atPeak, "taviro_pulse_peak");
-  }
   QVERIFY2(ok, qPrintable(QStringLiteral("glyph heights %1 → %2, glow pixels %3 → %4")
                               .arg(startInk.height())
                               .arg(peakGlyphs.height())
@@ -183,31 +183,8 @@ void TaviroTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain_data(
 
 void TaviroTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain() {
   QFETCH(double, disposeAtMs);
-  SlideStage stage(kSlide);
-  // A second state, created and disposed by hand so that it can be inspected after its disposal.
-  const auto owned = kSlide.createState();
-  auto* state = static_cast<State*>(owned.get());
-  state->setServices({.scheduler = &stage.scheduler()});
-  state->initState();
-  stage.advanceTo(disposeAtMs);
-  const int frameIndex = state->frameIndex();
-  const bool done = state->typingDone();
-  const double value = state->animController()->value();
-  state->dispose();
-  stage.advanceTo(disposeAtMs + 3000);
-  QCOMPARE(state->frameIndex(), frameIndex);
-  QCOMPARE(state->typingDone(), done);
-  QCOMPARE(state->animController()->value(), value);
-  QVERIFY(!state->animController()->isAnimating());
-
-  // The next showing starts from the first letter with the pulse at rest.
-  stage.remount();
-  auto* fresh = stage.state<State>();
-  QCOMPARE(fresh->shownText(), QStringLiteral("T"));
-  QVERIFY(!fresh->typingDone());
-  QCOMPARE(fresh->animController()->value(), 0.0);
-  stage.advanceTo(disposeAtMs + 3000 + State::kTypingPeriodMs);
-  QCOMPARE(fresh->shownText(), QStringLiteral("TA"));
+  testing_support::checkDisposalStopsEveryTickAndNextShowingStartsAgain(kSlide, disposeAtMs,
+                                                                        &State::frameIndex);
 }
 
 QTEST_MAIN(TaviroTypingPageTest)

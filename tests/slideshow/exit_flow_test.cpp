@@ -3,7 +3,9 @@
 #include "slideshow/brand_label.h"
 #include "slideshow/slide_show_page.h"
 #include "slideshow/time_display.h"
+#include "support/dialog_keys.h"
 #include "support/exit_flow_support.h"
+#include "support/failure_pictures.h"
 
 #include <QtTest>
 
@@ -48,6 +50,7 @@ class ExitFlowTest : public QObject {
 };
 
 void ExitFlowTest::badgeIsTheSecondLayerAtItsCorner() {
+  testing_support::FailurePictures pictures;
   OffscreenKiosk kiosk;
   kiosk.advanceTo(100);
   SlideShowPageState* carousel = carouselOf(kiosk);
@@ -60,10 +63,10 @@ void ExitFlowTest::badgeIsTheSecondLayerAtItsCorner() {
   QVERIFY(indexOf(carousel->pagedView()) < indexOf(badge));
   QVERIFY(indexOf(badge) < indexOf(carousel->brandLabel()));
   // The badge's translucent black shows over the slide.
-  const QImage frame = kiosk.grab();
+  const QImage frame = pictures.keep(kiosk.grab(), "badge-layer");
   const QRgb inside = frame.pixel(badge->geometry().left() + 4, badge->geometry().center().y());
   const QRgb outside = frame.pixel(badge->geometry().left() - 10, badge->geometry().center().y());
-  QVERIFY2(qGray(inside) < qGray(outside), qPrintable(testing_support::saveArtifact(frame, "badge-layer")));
+  QVERIFY(qGray(inside) < qGray(outside));
 }
 
 void ExitFlowTest::doubleTapStopsTheAdvanceAndOpensTheDialog() {
@@ -152,6 +155,7 @@ void ExitFlowTest::manyOpeningsLeaveOneAdvanceTimer() {
 }
 
 void ExitFlowTest::slideKeepsAnimatingUnderTheDialog() {
+  testing_support::FailurePictures pictures;
   OffscreenKiosk kiosk;
   auto* view = carouselOf(kiosk)->pagedView();
   int rebuilt = 0;
@@ -162,13 +166,13 @@ void ExitFlowTest::slideKeepsAnimatingUnderTheDialog() {
   // Left of the centred dialog, where the first slide's word shows.
   const QRect beside(0, 800, 300, 320);
   kiosk.advanceTo(3400);
-  const QImage before = kiosk.grab().copy(beside);
+  const QImage before = pictures.keep(kiosk.grab().copy(beside), "before");
   kiosk.advanceTo(3900);
-  const QImage after = kiosk.grab().copy(beside);
+  const QImage after = pictures.keep(kiosk.grab().copy(beside), "after");
   QVERIFY(openDialog(kiosk));
   QCOMPARE(view->pageState(0), slide);
   QCOMPARE(rebuilt, 0);
-  QVERIFY2(before != after, qPrintable(testing_support::saveArtifact(after, "slide-under-dialog")));
+  QVERIFY(before != after);
 }
 
 void ExitFlowTest::secondDoubleTapWhileOpenDoesNothing() {

@@ -1,28 +1,25 @@
 #include "slideshow/slide_show_page.h"
-#include "app/taviro_kiosk_app.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
 #include "slides/slogan_typing_page.h"
 #include "slides/taviro_typing_page.h"
 #include "slideshow/brand_label.h"
+#include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 #include "support/test_support.h"
 #include "ui/time/curves.h"
 
 #include <QtTest>
 
 using slideshow::SlideShowPageState;
+using testing_support::carouselOf;
 using testing_support::OffscreenKiosk;
 
 namespace {
 
-SlideShowPageState* carousel(OffscreenKiosk& kiosk) {
-  auto* root = static_cast<app::TaviroKioskAppState*>(kiosk.window().root());
-  return static_cast<SlideShowPageState*>(root->home());
-}
-
 QString builtPages(OffscreenKiosk& kiosk) {
   QStringList pages;
-  for (int page : carousel(kiosk)->pagedView()->builtPages()) pages << QString::number(page);
+  for (int page : carouselOf(kiosk)->pagedView()->builtPages()) pages << QString::number(page);
   return pages.join(',');
 }
 
@@ -68,24 +65,29 @@ void SlideShowPageTest::pagesAreBuiltOnlyWhileInView() {
 void SlideShowPageTest::everyShowingCreatesOneFreshStateAndWrapScrollsBackAcrossMiddlePages() {
   OffscreenKiosk kiosk;
   QStringList events;
-  auto* view = carousel(kiosk)->pagedView();
+  auto* view = carouselOf(kiosk)->pagedView();
   connect(view, &ui::PagedView::pageBuilt, this,
           [&](int page) { events << QStringLiteral("+%1").arg(page); });
   connect(view, &ui::PagedView::pageDisposed, this,
           [&](int page) { events << QStringLiteral("-%1").arg(page); });
   kiosk.advanceTo(20800);
   QCOMPARE(events.join(' '), QStringLiteral("+1 -0 +2 -1 +3 -2 +2 -3 +1 -2 +0 -1"));
-  QCOMPARE(carousel(kiosk)->currentPage(), 0);
+  QCOMPARE(carouselOf(kiosk)->currentPage(), 0);
 }
 
 void SlideShowPageTest::movementFollowsEaseInOutOver700ms() {
   OffscreenKiosk kiosk;
-  auto* view = carousel(kiosk)->pagedView();
+  auto* view = carouselOf(kiosk)->pagedView();
   const double width = view->width();
-  // Frames fall on multiples of 1000/60 ms; 5350 and 5700 are both frame instants.
-  kiosk.advanceTo(5350);
-  QVERIFY(qAbs(view->offset() - width * ui::curves::easeInOut(350.0 / 700.0)) < 1.0);
-  kiosk.advanceTo(5200);
+  // Several points of the curve, so that a linear or late-starting movement fails. Frames fall on
+  // multiples of 1000/60 ms, and every instant here is one.
+  for (const double atMs : {5000.0, 5200.0, 5350.0, 5500.0}) {
+    kiosk.advanceTo(atMs);
+    const double expected = width * ui::curves::easeInOut((atMs - 5000) / 700);
+    QVERIFY2(
+        qAbs(view->offset() - expected) < 1.0,
+        qPrintable(QStringLiteral("at %1 ms: %2, expected %3").arg(atMs).arg(view->offset()).arg(expected)));
+  }
   kiosk.advanceTo(5700);
   QCOMPARE(view->offset(), width);
   // The wrap goes back in one movement of the same length.
@@ -100,7 +102,7 @@ void SlideShowPageTest::advanceKeepsFixedCadence() {
                                                {15000, 3}, {19999, 3}, {20000, 0}, {39999, 3}, {40000, 0}};
   for (const auto& [atMs, page] : expected) {
     kiosk.advanceTo(atMs);
-    QVERIFY2(carousel(kiosk)->currentPage() == page, qPrintable(QStringLiteral("at %1 ms").arg(atMs)));
+    QVERIFY2(carouselOf(kiosk)->currentPage() == page, qPrintable(QStringLiteral("at %1 ms").arg(atMs)));
   }
 }
 
@@ -118,7 +120,7 @@ void SlideShowPageTest::windowLockIsSentOnceAfterFirstFrameInOrder() {
 void SlideShowPageTest::userInputDoesNotMovePages() {
   OffscreenKiosk kiosk;
   kiosk.advanceTo(1000);
-  auto* view = carousel(kiosk)->pagedView();
+  auto* view = carouselOf(kiosk)->pagedView();
   QWidget* page = view->pageState(0);
   QTest::mousePress(page, Qt::LeftButton, {}, QPoint(900, 900));
   QTest::mouseMove(page, QPoint(100, 900));
@@ -134,20 +136,17 @@ void SlideShowPageTest::userInputDoesNotMovePages() {
   kiosk.advanceTo(4999);
   QCOMPARE(view->offset(), 0.0);
   QCOMPARE(builtPages(kiosk), QStringLiteral("0"));
-  QCOMPARE(carousel(kiosk)->currentPage(), 0);
+  QCOMPARE(carouselOf(kiosk)->currentPage(), 0);
 }
 
 void SlideShowPageTest::brandLabelSitsAboveSlidesAtItsPlace() {
   OffscreenKiosk kiosk;
   kiosk.advanceTo(2500);
-  const QRect text = carousel(kiosk)->brandLabel()->textRect();
+  const QRect text = carouselOf(kiosk)->brandLabel()->textRect();
   QCOMPARE(text.topLeft(), SlideShowPageState::kBrandLabelAt);
-  const QImage frame = kiosk.grab();
-  int white = 0;
-  for (int y = text.top(); y < text.bottom(); ++y)
-    for (int x = text.left(); x < text.right(); ++x)
-      if (testing_support::colourNear(frame.pixel(x, y), 0xFFFFFFFF, 10)) ++white;
-  if (white < 200) testing_support::saveArtifact(frame, "brand-label");
+  testing_support::FailurePictures pictures;
+  const QImage frame = pictures.keep(kiosk.grab(), "brand-label");
+  const int white = testing_support::countNear(frame, 0xFFFFFFFF, 10, text);
   QVERIFY2(white >= 200, qPrintable(QStringLiteral("only %1 white label pixels").arg(white)));
   // Outside the label the first slide's background shows.
   QVERIFY(testing_support::colourNear(frame.pixel(540, 960), slides::TaviroTypingPageState::kBackground));

@@ -1,4 +1,5 @@
 #include "slideshow/time_display.h"
+#include "support/paint_spy.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
@@ -167,28 +168,15 @@ void TimeDisplayTest::tickRepaintsOnlyTheBadge() {
   BadgeHarness harness;
   harness.scheduler.advanceTo(500);
   QCoreApplication::processEvents();
-  struct Spy : QObject {
-    QRegion region;
-    bool eventFilter(QObject* watched, QEvent* e) override {
-      if (e->type() == QEvent::Paint) {
-        const QWidget* widget = static_cast<QWidget*>(watched);
-        region +=
-            static_cast<QPaintEvent*>(e)->region().translated(widget->mapTo(widget->window(), QPoint()));
-      }
-      return false;
-    }
-  } spy;
-  harness.host.installEventFilter(&spy);
-  harness.state()->installEventFilter(&spy);
+  const testing_support::PaintSpy spy{&harness.host, harness.state()};
   harness.scheduler.advanceTo(1500);  // one tick
   QCoreApplication::processEvents();
-  harness.host.removeEventFilter(&spy);
-  harness.state()->removeEventFilter(&spy);
-  QVERIFY(!spy.region.isEmpty());
-  QVERIFY2(harness.state()->geometry().contains(spy.region.boundingRect()),
+  const QRegion& repainted = spy.region();
+  QVERIFY(!repainted.isEmpty());
+  QVERIFY2(harness.state()->geometry().contains(repainted.boundingRect()),
            qPrintable(QStringLiteral("repainted %1 x %2 of the %3 x %4 host")
-                          .arg(spy.region.boundingRect().width())
-                          .arg(spy.region.boundingRect().height())
+                          .arg(repainted.boundingRect().width())
+                          .arg(repainted.boundingRect().height())
                           .arg(harness.host.width())
                           .arg(harness.host.height())));
 }

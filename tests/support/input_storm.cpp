@@ -5,9 +5,9 @@
 #include "exit_lock/password_dialog.h"
 #include "slideshow/slide_show_page.h"
 #include "slideshow/time_display.h"
+#include "support/dialog_keys.h"
 #include "support/exit_flow_support.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QWheelEvent>
 #include <QtTest>
@@ -134,10 +134,7 @@ void InputStorm::typeRightCode(exit_lock::PasswordDialogState* dialog) {
   QString keys = QString(dialog->input().size(), QChar('<')) + kRightCode + "k";
   for (QChar c : keys) {
     if (failed() || openDialog(kiosk()) != dialog) return;  // the countdown beat the typist
-    QAbstractButton* button = c == 'k'   ? dialog->confirmButton()
-                              : c == '<' ? dialog->key(QStringLiteral("←"))
-                                         : dialog->key(QString(c));
-    tapWindowAt(centreIn(button, &kiosk().window()), 40);
+    tapWindowAt(centreIn(dialogKey(dialog, c), &kiosk().window()), 40);
     advanceTo(now() + kMinKeyGapMs);
   }
 }

@@ -4,14 +4,13 @@
 // scheduler, with pixel helpers for pictures of it.
 
 #include "slides/slide_size.h"
+#include "support/pixel_counts.h"
 #include "ui/screen.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
-
-#include <functional>
 
 namespace testing_support {
 
@@ -46,9 +45,5 @@ class SlideStage {
   QWidget _host;
   ui::MountedScreen _mounted;
 };
-
-// The smallest rectangle holding every pixel that matches; empty if none does.
-QRect boundingBoxOf(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within = {});
-int countPixels(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within = {});
 
 }  // namespace testing_support

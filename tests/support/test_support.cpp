@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include "app/taviro_kiosk_app.h"
+#include "slideshow/slide_show_page.h"
 
 #include <QDir>
 #include <QPainter>
@@ -67,6 +68,11 @@ OffscreenKiosk::OffscreenKiosk(const app::KioskConfig& settings)
           settings, app::VirtualKiosk::Platform{.windowSize = &_windowSize, .processExit = &_processExit})) {}
 
 OffscreenKiosk::~OffscreenKiosk() = default;
+
+slideshow::SlideShowPageState* carouselOf(OffscreenKiosk& kiosk) {
+  auto* root = static_cast<app::TaviroKioskAppState*>(kiosk.window().root());
+  return static_cast<slideshow::SlideShowPageState*>(root->home());
+}
 
 QString saveArtifact(const QImage& image, const QString& name) {
   const QString dir =

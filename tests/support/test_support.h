@@ -15,6 +15,10 @@
 
 #include <memory>
 
+namespace slideshow {
+class SlideShowPageState;
+}
+
 namespace testing_support {
 
 // Records every request as one readable line, in order.
@@ -99,6 +103,9 @@ class OffscreenKiosk {
   RecordingProcessExit _processExit;
   std::unique_ptr<app::VirtualKiosk> _kiosk;
 };
+
+// The carousel: the home screen of the kiosk's root.
+slideshow::SlideShowPageState* carouselOf(OffscreenKiosk& kiosk);
 
 // Saves an image under the test-artifacts folder for a look after a failure.
 QString saveArtifact(const QImage& image, const QString& name);

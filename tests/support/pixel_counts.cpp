@@ -1,0 +1,37 @@
+#include "support/pixel_counts.h"
+
+#include "support/test_support.h"
+
+namespace testing_support {
+
+namespace {
+template <typename Visit>
+void forEachPixel(const QImage& image, QRect within, Visit visit) {
+  within = within.isNull() ? image.rect() : within & image.rect();
+  for (int y = within.top(); y <= within.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = within.left(); x <= within.right(); ++x) visit(x, y, line[x]);
+  }
+}
+}  // namespace
+
+QRect boundingBoxOf(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within) {
+  QRect box;
+  forEachPixel(image, within, [&](int x, int y, QRgb pixel) {
+    if (matches(pixel)) box |= QRect(x, y, 1, 1);
+  });
+  return box;
+}
+
+int countPixels(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within) {
+  int count = 0;
+  forEachPixel(image, within, [&](int, int, QRgb pixel) { count += matches(pixel) ? 1 : 0; });
+  return count;
+}
+
+int countNear(const QImage& image, QRgb colour, int tolerance, QRect within) {
+  return countPixels(
+      image, [&](QRgb pixel) { return colourNear(pixel, colour, tolerance); }, within);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,19 @@
+#pragma once
+
+// Pixel tallies for picture tests: where the pixels of interest are and how
+// many there are, in the whole image or within a rectangle of it.
+
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+
+namespace testing_support {
+
+// The smallest rectangle holding every pixel that matches; empty if none does.
+QRect boundingBoxOf(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within = {});
+int countPixels(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within = {});
+// The pixels within `tolerance` of `colour` in every channel.
+int countNear(const QImage& image, QRgb colour, int tolerance, QRect within = {});
+
+}  // namespace testing_support
