@@ -28,51 +28,51 @@ bool isPointerMove(QObject* watched, QEvent* event) {
 CursorHider::CursorHider(ui::Scheduler& scheduler, CursorMode mode, QObject* parent)
     : QObject(parent), _scheduler(scheduler), _mode(mode) {}
 
-CursorHider::~CursorHider() { setHidden(false); }
+CursorHider::~CursorHider() { _setHidden(false); }
 
 void CursorHider::start() {
   switch (_mode) {
     case CursorMode::Shown:
       return;
     case CursorMode::Hidden:
-      setHidden(true);
+      _setHidden(true);
       return;
     case CursorMode::Auto:
       qApp->installEventFilter(this);
       _lastMoveMs = _scheduler.nowMs();
-      armIdleTimer(kIdleMs);
+      _armIdleTimer(kIdleMs);
       return;
   }
 }
 
 bool CursorHider::eventFilter(QObject* watched, QEvent* event) {
-  if (isPointerMove(watched, event)) pointerMoved();
+  if (isPointerMove(watched, event)) _pointerMoved();
   return false;
 }
 
-void CursorHider::pointerMoved() {
+void CursorHider::_pointerMoved() {
   _lastMoveMs = _scheduler.nowMs();
-  setHidden(false);
+  _setHidden(false);
   // One timer that re-arms itself for the rest of the idle time, rather than
   // a new registration for every one of a hundred moves a second.
-  if (!_idleTimer.isActive()) armIdleTimer(kIdleMs);
+  if (!_idleTimer.isActive()) _armIdleTimer(kIdleMs);
 }
 
-void CursorHider::armIdleTimer(double delayMs) {
-  _idleTimer = _scheduler.startDelay(this, int(std::ceil(delayMs)), [this] { onIdleTimer(); });
+void CursorHider::_armIdleTimer(double delayMs) {
+  _idleTimer = _scheduler.startDelay(this, int(std::ceil(delayMs)), [this] { _onIdleTimer(); });
 }
 
-void CursorHider::onIdleTimer() {
+void CursorHider::_onIdleTimer() {
   const double rested = _scheduler.nowMs() - _lastMoveMs;
   if (rested >= kIdleMs)
-    setHidden(true);
+    _setHidden(true);
   else
-    armIdleTimer(kIdleMs - rested);
+    _armIdleTimer(kIdleMs - rested);
 }
 
 // The application override cursor covers every widget of the kiosk, the exit
 // dialog's included, whatever cursor a widget sets for itself.
-void CursorHider::setHidden(bool hidden) {
+void CursorHider::_setHidden(bool hidden) {
   if (hidden == _hidden) return;
   _hidden = hidden;
   if (hidden)

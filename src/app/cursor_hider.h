@@ -29,10 +29,10 @@ class CursorHider final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void pointerMoved();
-  void armIdleTimer(double delayMs);
-  void onIdleTimer();
-  void setHidden(bool hidden);
+  void _pointerMoved();
+  void _armIdleTimer(double delayMs);
+  void _onIdleTimer();
+  void _setHidden(bool hidden);
 
   ui::Scheduler& _scheduler;
   CursorMode _mode;

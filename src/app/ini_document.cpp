@@ -63,30 +63,30 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
     if (index == 0 && line.startsWith(kUtf8Bom)) line.remove(0, kUtf8Bom.size());
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
-    document.parseLine(index + 1, line);
+    document._parseLine(index + 1, line);
   }
   return document;
 }
 
-void IniDocument::parseLine(int number, QByteArray bytes) {
+void IniDocument::_parseLine(int number, QByteArray bytes) {
   QString raw;
-  if (const auto problem = encodingProblem(bytes, &raw)) return fail(number, *problem);
+  if (const auto problem = encodingProblem(bytes, &raw)) return _fail(number, *problem);
   const QString line = raw.trimmed();
   if (line.isEmpty() || isCommentStart(line.front())) return;
 
   if (line.front() == u'[') {
     const qsizetype close = line.indexOf(u']');
-    if (close < 0) return fail(number, QStringLiteral("a section header without its closing ']'"));
+    if (close < 0) return _fail(number, QStringLiteral("a section header without its closing ']'"));
     if (!onlyCommentAfter(line.mid(close + 1)))
-      return fail(number, QStringLiteral("text after the section header's ']'"));
+      return _fail(number, QStringLiteral("text after the section header's ']'"));
     const QString name = line.mid(1, close - 1).trimmed();
     if (name.isEmpty() || name.contains(u'['))
-      return fail(number, QStringLiteral("a malformed section header"));
+      return _fail(number, QStringLiteral("a malformed section header"));
     for (const IniItem& item : _items) {
       if (item.isHeader() && item.section == name)
-        return fail(number, QStringLiteral("section [%1] is given twice (first on line %2); keep one header")
-                                .arg(name)
-                                .arg(item.line));
+        return _fail(number, QStringLiteral("section [%1] is given twice (first on line %2); keep one header")
+                                 .arg(name)
+                                 .arg(item.line));
     }
     _section = name;
     _items.push_back({number, name, {}, {}});
@@ -95,40 +95,40 @@ void IniDocument::parseLine(int number, QByteArray bytes) {
 
   const qsizetype equals = line.indexOf(u'=');
   if (equals < 0)
-    return fail(number,
-                QStringLiteral("not INI: a line must be blank, a ; comment, a [section] or key = value"));
+    return _fail(number,
+                 QStringLiteral("not INI: a line must be blank, a ; comment, a [section] or key = value"));
   const QString key = line.left(equals).trimmed();
   QString value = line.mid(equals + 1).trimmed();
-  if (key.isEmpty()) return fail(number, QStringLiteral("a value without a key"));
+  if (key.isEmpty()) return _fail(number, QStringLiteral("a value without a key"));
   if (_section.isEmpty())
-    return fail(number, QStringLiteral("key %1 comes before any [section] header").arg(shown(key)));
+    return _fail(number, QStringLiteral("key %1 comes before any [section] header").arg(shown(key)));
   if (value.startsWith(u'"')) {
     const qsizetype close = value.indexOf(u'"', 1);
-    if (close < 0) return fail(number, QStringLiteral("the value's opening '\"' is never closed"));
+    if (close < 0) return _fail(number, QStringLiteral("the value's opening '\"' is never closed"));
     if (!onlyCommentAfter(value.mid(close + 1)))
-      return fail(number, QStringLiteral("text after the value's closing '\"'"));
+      return _fail(number, QStringLiteral("text after the value's closing '\"'"));
     value = value.mid(1, close - 1);
   } else if (value.contains(u';')) {
     // QSettings cut such a value at the ';'; silently keeping or dropping the
     // rest would both surprise someone, so the deployer decides.
-    return fail(number, QStringLiteral("a ';' inside a value: put a comment on a line of its own, or quote "
-                                       "the value if the ';' belongs to it"));
+    return _fail(number, QStringLiteral("a ';' inside a value: put a comment on a line of its own, or quote "
+                                        "the value if the ';' belongs to it"));
   }
-  if (const IniItem* earlier = find(_section, key))
-    return fail(
+  if (const IniItem* earlier = _find(_section, key))
+    return _fail(
         number,
         QStringLiteral("[%1] %2 is given twice (first on line %3)").arg(_section, key).arg(earlier->line));
   _items.push_back({number, _section, key, value});
 }
 
-const IniItem* IniDocument::find(const QString& section, const QString& key) const {
+const IniItem* IniDocument::_find(const QString& section, const QString& key) const {
   for (const IniItem& item : _items) {
     if (item.section == section && item.key == key) return &item;
   }
   return nullptr;
 }
 
-QByteArray IniDocument::lineEnd() const {
+QByteArray IniDocument::_lineEnd() const {
   for (const QByteArray& line : _rawLines) {
     if (line.endsWith('\n')) return line.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
   }
@@ -136,14 +136,14 @@ QByteArray IniDocument::lineEnd() const {
 }
 
 QByteArray IniDocument::withValue(const QString& section, const QString& key, const QString& value) const {
-  const QByteArray eol = lineEnd();
+  const QByteArray eol = _lineEnd();
   const QByteArray entry = key.toUtf8() + "=\"" + value.toUtf8() + '"';
   std::vector<QByteArray> lines = _rawLines;
 
-  if (const IniItem* existing = find(section, key)) {
+  if (const IniItem* existing = _find(section, key)) {
     QByteArray& line = lines[std::size_t(existing->line - 1)];
     line = entry + terminatorOf(line);
-  } else if (const IniItem* header = find(section, {})) {
+  } else if (const IniItem* header = _find(section, {})) {
     int last = header->line;
     for (const IniItem& item : _items) {
       if (item.section == section) last = item.line;

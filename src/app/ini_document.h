@@ -49,10 +49,10 @@ class IniDocument {
   QByteArray withValue(const QString& section, const QString& key, const QString& value) const;
 
  private:
-  void parseLine(int number, QByteArray bytes);
-  void fail(int line, const QString& text) { _problem = IniProblem{line, text}; }
-  const IniItem* find(const QString& section, const QString& key) const;
-  QByteArray lineEnd() const;
+  void _parseLine(int number, QByteArray bytes);
+  void _fail(int line, const QString& text) { _problem = IniProblem{line, text}; }
+  const IniItem* _find(const QString& section, const QString& key) const;
+  QByteArray _lineEnd() const;
 
   std::vector<QByteArray> _rawLines;  // each with its own line end, if it had one
   std::vector<IniItem> _items;

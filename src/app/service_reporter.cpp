@@ -41,17 +41,17 @@ void ServiceReporter::start() {
   const auto interval = _notifier.watchdogInterval();
   if (interval.count() > 0)
     _scheduler.startPeriodic(this, watchdogPeriodMs(interval), [this] { _notifier.notify(kAlive); });
-  awaitFirstFrameOnScreen();
+  _awaitFirstFrameOnScreen();
 }
 
 // Frames may be painted before the window is mapped; only one painted while
 // the window system shows it counts as the first frame on screen.
-void ServiceReporter::awaitFirstFrameOnScreen() {
+void ServiceReporter::_awaitFirstFrameOnScreen() {
   _scheduler.addPostFrameCallback(this, [this] {
     if (_windowOnScreen())
       _notifier.notify(kReady);
     else
-      awaitFirstFrameOnScreen();
+      _awaitFirstFrameOnScreen();
   });
 }
 

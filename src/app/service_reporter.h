@@ -37,7 +37,7 @@ class ServiceReporter final : public QObject {
   static int watchdogPeriodMs(std::chrono::microseconds interval);
 
  private:
-  void awaitFirstFrameOnScreen();
+  void _awaitFirstFrameOnScreen();
 
   ui::Scheduler& _scheduler;
   ServiceNotifier& _notifier;

@@ -65,7 +65,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   pipeRead = fds[0];
   pipeWrite = fds[1];
   _notifier = new QSocketNotifier(pipeRead, QSocketNotifier::Read, this);
-  connect(_notifier, &QSocketNotifier::activated, this, &TerminationSignals::onSignalPending);
+  connect(_notifier, &QSocketNotifier::activated, this, &TerminationSignals::_onSignalPending);
   installHandlers();
 }
 
@@ -78,7 +78,7 @@ TerminationSignals::~TerminationSignals() {
   pipeRead = pipeWrite = -1;
 }
 
-void TerminationSignals::onSignalPending() {
+void TerminationSignals::_onSignalPending() {
   unsigned char byte = 0;
   if (::read(pipeRead, &byte, 1) != 1) return;
   QCoreApplication::exit(kExitStatusBase + byte);

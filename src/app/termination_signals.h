@@ -20,7 +20,7 @@ class TerminationSignals final : public QObject {
   ~TerminationSignals() override;
 
  private:
-  void onSignalPending();
+  void _onSignalPending();
 
   QSocketNotifier* _notifier = nullptr;
 };

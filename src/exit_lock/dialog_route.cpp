@@ -48,7 +48,7 @@ DialogRoute::DialogRoute(QWidget* host, const ui::Screen& dialog, QObject* conte
 
   _transition =
       std::make_unique<ui::AnimationController>(ui::ScreenState::schedulerAround(host), this, kTransitionMs);
-  _transition->addListener([this] { onTransitionTick(); });
+  _transition->addListener([this] { _onTransitionTick(); });
   _transition->addStatusListener([this](ui::AnimationController::Status status) {
     if (status != ui::AnimationController::Status::Completed) return;
     if (_popped) {
@@ -81,7 +81,7 @@ void DialogRoute::pop(std::optional<bool> result) {
     _dialog.state()->setGraphicsEffect(_fade);
   }
   _transition->forwardFromZero();
-  onTransitionTick();
+  _onTransitionTick();
   const Done done = std::move(_done);
   _done = nullptr;
   if (_context && done) done(result);
@@ -92,7 +92,7 @@ double DialogRoute::transitionValue() const {
   return ui::curves::easeOut(_popped ? 1.0 - t : t);
 }
 
-void DialogRoute::onTransitionTick() {
+void DialogRoute::_onTransitionTick() {
   if (_fade) _fade->setOpacity(transitionValue());
   update();
 }

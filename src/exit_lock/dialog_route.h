@@ -55,8 +55,7 @@ class DialogRoute final : public QWidget {
 
  private:
   DialogRoute(QWidget* host, const ui::Screen& dialog, QObject* context, Done done);
-  void layoutDialog();
-  void onTransitionTick();
+  void _onTransitionTick();
 
   ui::MountedScreen _dialog;
   QPointer<QObject> _context;

@@ -27,16 +27,16 @@ QSize DialogTextButton::sizeHint() const {
 void DialogTextButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QColor colour = palette().color(QPalette::ButtonText);
+  const QColor color = palette().color(QPalette::ButtonText);
   if (isDown()) {
-    QColor tint = colour;
+    QColor tint = color;
     tint.setAlphaF(kPressedOverlayOpacity);
     painter.setPen(Qt::NoPen);
     painter.setBrush(tint);
     const double radius = height() / 2.0;
     painter.drawRoundedRect(rect(), radius, radius);
   }
-  painter.setPen(colour);
+  painter.setPen(color);
   painter.setFont(font());
   painter.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -46,12 +46,12 @@ void KeypadKey::paintEvent(QPaintEvent*) {
   painter.drawText(face, Qt::AlignCenter, text());
 }
 
-void paintBackspaceIcon(QPainter& painter, const QRectF& box, const QColor& colour) {
+void paintBackspaceIcon(QPainter& painter, const QRectF& box, const QColor& color) {
   // Drawn on a 24-unit grid, as icon outlines usually are, then scaled to the box.
   painter.save();
   painter.translate(box.topLeft());
   painter.scale(box.width() / 24.0, box.height() / 24.0);
-  QPen pen(colour, 2.0);
+  QPen pen(color, 2.0);
   pen.setJoinStyle(Qt::RoundJoin);
   pen.setCapStyle(Qt::SquareCap);
   painter.setPen(pen);

@@ -32,6 +32,6 @@ class KeypadKey final : public QPushButton {
 };
 
 // The outlined backspace icon, drawn into `box` (no icon theme exists on a kiosk).
-void paintBackspaceIcon(QPainter& painter, const QRectF& box, const QColor& colour);
+void paintBackspaceIcon(QPainter& painter, const QRectF& box, const QColor& color);
 
 }  // namespace exit_lock

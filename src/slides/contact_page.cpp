@@ -25,11 +25,11 @@ ui::TextStyle chatStyle() {
           .shadow = {}};
 }
 
-ui::TextStyle contactStyle(QRgb colour) {
+ui::TextStyle contactStyle(QRgb color) {
   return {.fontSize = kContactFontSize,
           .bold = kContactBold,
           .letterSpacing = 0,
-          .color = ui::palette::color(colour),
+          .color = ui::palette::color(color),
           .shadow = {}};
 }
 

@@ -27,9 +27,9 @@ struct Sprite {
   int pad = 0;  // the disc's centre sits at (pad, pad)
 };
 
-const Sprite& dotSprite(QRgb colour, int radiusSteps) {
+const Sprite& dotSprite(QRgb color, int radiusSteps) {
   static QHash<quint64, Sprite> cache;
-  const quint64 key = (quint64(colour) << 16) | quint64(radiusSteps);
+  const quint64 key = (quint64(color) << 16) | quint64(radiusSteps);
   auto it = cache.find(key);
   if (it != cache.end()) return *it;
   const double radius = radiusSteps * kRadiusStep;
@@ -44,7 +44,7 @@ const Sprite& dotSprite(QRgb colour, int radiusSteps) {
     p.setBrush(Qt::black);
     p.drawEllipse(QPointF(sprite.pad, sprite.pad), radius, radius);
   }
-  sprite.image = ui::colouredBlur(mask, FireworkPainter::kBlurSigma, QColor::fromRgba(colour));
+  sprite.image = ui::coloredBlur(mask, FireworkPainter::kBlurSigma, QColor::fromRgba(color));
   return *cache.insert(key, std::move(sprite));
 }
 

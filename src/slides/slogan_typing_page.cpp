@@ -27,7 +27,7 @@ ui::TextStyle baseStyle() {
   ui::TextStyle style;
   style.fontSize = SloganTypingPageState::kFontSize;
   style.bold = true;
-  style.color = ui::palette::color(SloganTypingPageState::kTextColour);
+  style.color = ui::palette::color(SloganTypingPageState::kTextColor);
   return style;
 }
 }  // namespace
@@ -37,13 +37,13 @@ SloganTypingPageState::SloganTypingPageState() : _line(baseStyle()) { setAttribu
 void SloganTypingPageState::initState() {
   ui::ScreenState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseDurationMs);
-  _animController->addListener([this] { repaintText(); });
+  _animController->addListener([this] { _repaintText(); });
   _pulseAnim.emplace(std::vector<ui::TweenSequence::Item>{
       {ui::Tween{1.0, kPulsePeak, ui::curves::easeOut}, 50.0},
       {ui::Tween{kPulsePeak, 1.0, ui::curves::easeIn}, 50.0},
   });
-  _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { onTypingTick(); });
-  layOut();
+  _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
+  _layOut();
 }
 
 void SloganTypingPageState::dispose() {
@@ -56,7 +56,7 @@ double SloganTypingPageState::pulseScale() const {
   return _typingDone ? _pulseAnim->at(_animController->value()) : 1.0;
 }
 
-void SloganTypingPageState::onTypingTick() {
+void SloganTypingPageState::_onTypingTick() {
   const bool wasDone = _typingDone;
   if (_charCount >= _slogan.size()) {
     _typingDone = true;
@@ -66,16 +66,16 @@ void SloganTypingPageState::onTypingTick() {
     _typingDone = false;
   }
   // The done view's layout never changes, so only its first tick lays it out.
-  if (!_typingDone || !wasDone) layOut();
-  repaintText();
+  if (!_typingDone || !wasDone) _layOut();
+  _repaintText();
 }
 
-void SloganTypingPageState::layOut() {
+void SloganTypingPageState::_layOut() {
   _line = ui::RichTextLine(baseStyle());
   if (_typingDone) {
     _line.addText(_slogan, ui::TextSpanStyle()
                                .withLetterSpacing(kDoneLetterSpacing)
-                               .withShadow({ui::palette::withOpacity(kShadowColour, kShadowOpacity),
+                               .withShadow({ui::palette::withOpacity(kShadowColor, kShadowOpacity),
                                             kShadowBlurRadius}));
   } else {
     const QString typed = _slogan.left(_charCount);
@@ -85,19 +85,19 @@ void SloganTypingPageState::layOut() {
     } else {
       _line.addText(typed.left(at));
       _line.addText(kHighlight, ui::TextSpanStyle()
-                                    .withColor(ui::palette::color(kHighlightColour))
+                                    .withColor(ui::palette::color(kHighlightColor))
                                     .withFontSize(kHighlightFontSize));
       _line.addText(typed.mid(at + kHighlight.size()));
     }
   }
   _fit = ui::fitInto(_line.size(), fittedArea());
   if (_typingDone)
-    renderDoneSprite();
+    _renderDoneSprite();
   else
     _doneSprite = QImage();
 }
 
-void SloganTypingPageState::renderDoneSprite() {
+void SloganTypingPageState::_renderDoneSprite() {
   const QRectF inkAtOrigin = _line.paintedRect(QPointF(0, 0));
   const double s = _fit.scale;
   // One spare pixel on each side keeps the pulse's smooth scaling from clipping the shadow's edge.
@@ -119,10 +119,10 @@ void SloganTypingPageState::renderDoneSprite() {
 
 void SloganTypingPageState::resizeEvent(QResizeEvent* event) {
   ui::ScreenState::resizeEvent(event);
-  if (_animController) layOut();
+  if (_animController) _layOut();
 }
 
-QRect SloganTypingPageState::currentPaintedArea() const {
+QRect SloganTypingPageState::_currentPaintedArea() const {
   if (_typingDone) {
     const double pulse = pulseScale();
     const QPointF centre = _fit.rect.center();
@@ -133,9 +133,9 @@ QRect SloganTypingPageState::currentPaintedArea() const {
   return _fit.transform().mapRect(_line.paintedRect(QPointF(0, 0))).toAlignedRect();
 }
 
-void SloganTypingPageState::repaintText() {
+void SloganTypingPageState::_repaintText() {
   // Only the line changes, so ticks repaint its area rather than the whole slide.
-  const QRect now = currentPaintedArea();
+  const QRect now = _currentPaintedArea();
   update(_paintedArea | now);
   _paintedArea = now;
 }
@@ -156,7 +156,7 @@ void SloganTypingPageState::paintEvent(QPaintEvent* event) {
     painter.setTransform(_fit.transform());
     _line.paint(painter, QPointF(0, 0));
   }
-  _paintedArea = currentPaintedArea();
+  _paintedArea = _currentPaintedArea();
 }
 
 }  // namespace slides

@@ -31,9 +31,9 @@ class SloganTypingPageState final : public ui::ScreenState {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = ui::palette::kIndigo900;
-  static constexpr QRgb kTextColour = ui::palette::kWhite;
-  static constexpr QRgb kHighlightColour = ui::palette::kCyanAccent;
-  static constexpr QRgb kShadowColour = ui::palette::kBlack;
+  static constexpr QRgb kTextColor = ui::palette::kWhite;
+  static constexpr QRgb kHighlightColor = ui::palette::kCyanAccent;
+  static constexpr QRgb kShadowColor = ui::palette::kBlack;
   static constexpr int kTypingPeriodMs = 120;
   static constexpr int kPulseDurationMs = 1000;
   static constexpr double kFontSize = 128.0;
@@ -68,11 +68,11 @@ class SloganTypingPageState final : public ui::ScreenState {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void onTypingTick();
-  void layOut();
-  void renderDoneSprite();
-  QRect currentPaintedArea() const;
-  void repaintText();
+  void _onTypingTick();
+  void _layOut();
+  void _renderDoneSprite();
+  QRect _currentPaintedArea() const;
+  void _repaintText();
 
   QString _slogan = kSlogan;
   int _charCount = 0;

@@ -21,10 +21,10 @@ TaviroTypingPageState::TaviroTypingPageState() {
 void TaviroTypingPageState::initState() {
   ui::ScreenState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseDurationMs);
-  _animController->addListener([this] { repaintText(); });
+  _animController->addListener([this] { _repaintText(); });
   _scaleAnim = ui::Tween{1.0, kPulseScaleEnd, ui::curves::elasticOut};
-  _colorAnim = ui::ColorTween{kTextColour, kPulseColour};
-  _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { onTypingTick(); });
+  _colorAnim = ui::ColorTween{kTextColor, kPulseColor};
+  _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
 }
 
 void TaviroTypingPageState::dispose() {
@@ -33,7 +33,7 @@ void TaviroTypingPageState::dispose() {
   ui::ScreenState::dispose();
 }
 
-void TaviroTypingPageState::onTypingTick() {
+void TaviroTypingPageState::_onTypingTick() {
   // Only the text changes, so the tick repaints the text's area rather than the whole slide.
   if (_frameIndex < _frames.size() - 1) {
     ++_frameIndex;
@@ -42,7 +42,7 @@ void TaviroTypingPageState::onTypingTick() {
     _typingDone = true;
     _animController->forwardFromZero();
   }
-  repaintText();
+  _repaintText();
 }
 
 QString TaviroTypingPageState::shownText() const {
@@ -54,12 +54,12 @@ ui::TextStyle TaviroTypingPageState::shownStyle() const {
   style.fontSize = kFontSize;
   style.bold = true;
   style.letterSpacing = kLetterSpacing;
-  style.color = ui::palette::color(kTextColour);
+  style.color = ui::palette::color(kTextColor);
   if (_typingDone) {
     const double v = _animController->value();
     style.fontSize = kFontSize * _scaleAnim.at(v);
     style.color = _colorAnim.at(v);
-    style.shadow = ui::TextShadow{ui::palette::withOpacity(kPulseColour, v), kGlowMaxBlurRadius * v};
+    style.shadow = ui::TextShadow{ui::palette::withOpacity(kPulseColor, v), kGlowMaxBlurRadius * v};
   }
   return style;
 }
@@ -69,14 +69,14 @@ QRectF TaviroTypingPageState::textBox() const {
   return QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
 }
 
-QRectF TaviroTypingPageState::textInkRect() const {
+QRectF TaviroTypingPageState::_textInkRect() const {
   const QRectF box = textBox();
   const QFontMetricsF metrics(shownStyle().font());
   return ui::styledTextInkRect(QPointF(box.left(), box.top() + metrics.ascent()), shownText(), shownStyle());
 }
 
-void TaviroTypingPageState::repaintText() {
-  const QRect now = textInkRect().toAlignedRect();
+void TaviroTypingPageState::_repaintText() {
+  const QRect now = _textInkRect().toAlignedRect();
   update(_paintedArea | now);
   _paintedArea = now;
 }
@@ -88,7 +88,7 @@ void TaviroTypingPageState::paintEvent(QPaintEvent* event) {
   const QRectF box = textBox();
   const QFontMetricsF metrics(style.font());
   ui::paintStyledText(painter, QPointF(box.left(), box.top() + metrics.ascent()), shownText(), style);
-  _paintedArea = textInkRect().toAlignedRect();
+  _paintedArea = _textInkRect().toAlignedRect();
 }
 
 }  // namespace slides

@@ -27,8 +27,8 @@ class TaviroTypingPageState final : public ui::ScreenState {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = ui::palette::kDeepPurple900;
-  static constexpr QRgb kTextColour = ui::palette::kWhite;
-  static constexpr QRgb kPulseColour = ui::palette::kCyanAccent;
+  static constexpr QRgb kTextColor = ui::palette::kWhite;
+  static constexpr QRgb kPulseColor = ui::palette::kCyanAccent;
   static constexpr int kTypingPeriodMs = 350;
   static constexpr int kPulseDurationMs = 700;
   static constexpr double kFontSize = 120.0;
@@ -55,10 +55,10 @@ class TaviroTypingPageState final : public ui::ScreenState {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void onTypingTick();
+  void _onTypingTick();
   // Repaints the area the text covered last and the area it covers now.
-  void repaintText();
-  QRectF textInkRect() const;
+  void _repaintText();
+  QRectF _textInkRect() const;
 
   QStringList _frames;
   int _frameIndex = 0;

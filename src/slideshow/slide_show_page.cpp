@@ -43,7 +43,7 @@ void SlideShowPageState::initState() {
   badge.onDoubleTap = [this] { _stopAndExit(); };
   badge.enabled = !_isDialogOpen;
   _timeDisplay = ui::MountedScreen(badge, this);
-  layoutOverlays();
+  _layoutOverlays();
   _setWindowSize();
   _startAutoSlide();
 }
@@ -100,9 +100,9 @@ void SlideShowPageState::dispose() {
   ui::ScreenState::dispose();
 }
 
-void SlideShowPageState::resizeEvent(QResizeEvent*) { layoutOverlays(); }
+void SlideShowPageState::resizeEvent(QResizeEvent*) { _layoutOverlays(); }
 
-void SlideShowPageState::layoutOverlays() {
+void SlideShowPageState::_layoutOverlays() {
   _pageController->setGeometry(rect());
   if (_timeDisplay) {
     timeDisplay()->anchorBottomRightAt(QPoint(width() - kBadgeRightInset, height() - kBadgeBottomInset));

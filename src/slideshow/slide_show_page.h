@@ -92,7 +92,7 @@ class SlideShowPageState final : public ui::ScreenState {
   void _stopAndExit();
   // Hands the badge a description that reflects the present state.
   void _buildTimeDisplay();
-  void layoutOverlays();
+  void _layoutOverlays();
 
   // The state's own copy: the paged view holds pointers to its pages.
   const SlideShowPage _description;

@@ -26,7 +26,7 @@ void TimeDisplayState::initState() {
   _now = scheduler().currentLocalDateTime();
   _timer = scheduler().startPeriodic(this, kRefreshMs, [this] { _tick(); });
   _sprite.set(text(), textStyle());
-  place();
+  _place();
 }
 
 void TimeDisplayState::dispose() {
@@ -42,7 +42,7 @@ void TimeDisplayState::setDescription(const TimeDisplay& description) {
 void TimeDisplayState::_tick() {
   setState([this] { _now = scheduler().currentLocalDateTime(); });
   _sprite.set(text(), textStyle());
-  place();
+  _place();
 }
 
 QSize TimeDisplayState::sizeHint() const {
@@ -52,10 +52,10 @@ QSize TimeDisplayState::sizeHint() const {
 
 void TimeDisplayState::anchorBottomRightAt(QPoint corner) {
   _corner = corner;
-  place();
+  _place();
 }
 
-void TimeDisplayState::place() {
+void TimeDisplayState::_place() {
   const QSize size = sizeHint();
   // A resize repaints the badge anyway; otherwise setState already asked for the badge's own rectangle.
   if (size != this->size() || pos() != _corner - QPoint(size.width(), size.height()))

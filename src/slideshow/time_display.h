@@ -69,7 +69,7 @@ class TimeDisplayState final : public ui::ScreenState {
 
  private:
   void _tick();
-  void place();
+  void _place();
 
   TimeDisplay _description;
   ui::TimerHandle _timer;

@@ -45,27 +45,27 @@ void PagedView::animateToPage(int page, int durationMs, Curve curve) {
     _scroll = std::make_unique<AnimationController>(ScreenState::schedulerAround(this), this, durationMs);
     _scrollDurationMs = durationMs;
     _scroll->addListener(
-        [this] { setOffset(_fromOffset + (_toOffset - _fromOffset) * _curve(_scroll->value())); });
+        [this] { _setOffset(_fromOffset + (_toOffset - _fromOffset) * _curve(_scroll->value())); });
   }
   _scroll->forwardFromZero();
 }
 
-void PagedView::setOffset(double offset) {
+void PagedView::_setOffset(double offset) {
   if (offset == _offset && !_built.empty()) return;
   _offset = offset;
-  layoutPages();
+  _layoutPages();
 }
 
-bool PagedView::pageVisible(int page) const {
+bool PagedView::_pageVisible(int page) const {
   const double left = double(page) * width() - _offset;
   return left < width() && left + width() > 0;
 }
 
-void PagedView::layoutPages() {
+void PagedView::_layoutPages() {
   if (width() <= 0) return;
   // Dispose first, so that at most the pages in view exist at any moment.
   for (auto it = _built.begin(); it != _built.end();) {
-    if (pageVisible(it->first)) {
+    if (_pageVisible(it->first)) {
       ++it;
     } else {
       const int page = it->first;
@@ -75,7 +75,7 @@ void PagedView::layoutPages() {
   }
   for (int page = 0; page < pageCount(); ++page) {
     const int left = int(std::lround(double(page) * width() - _offset));
-    if (!pageVisible(page)) continue;
+    if (!_pageVisible(page)) continue;
     auto it = _built.find(page);
     if (it == _built.end()) {
       it = _built.emplace(page, MountedScreen(*_pages[page], this)).first;
@@ -93,10 +93,10 @@ void PagedView::resizeEvent(QResizeEvent*) {
   } else {
     _offset = double(_targetPage) * width();
   }
-  layoutPages();
+  _layoutPages();
 }
 
-void PagedView::showEvent(QShowEvent*) { layoutPages(); }
+void PagedView::showEvent(QShowEvent*) { _layoutPages(); }
 
 // The kiosk pages by itself only: every way a person could scroll is eaten.
 void PagedView::wheelEvent(QWheelEvent* event) { event->accept(); }

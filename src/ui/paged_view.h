@@ -44,9 +44,9 @@ class PagedView : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  void setOffset(double offset);
-  void layoutPages();
-  bool pageVisible(int page) const;
+  void _setOffset(double offset);
+  void _layoutPages();
+  bool _pageVisible(int page) const;
 
   std::vector<const Screen*> _pages;
   std::map<int, MountedScreen> _built;

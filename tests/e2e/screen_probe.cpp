@@ -82,10 +82,10 @@ int printPixels(XImage* image, const ScreenRect& region) {
   return 0;
 }
 
-int printCount(XImage* image, const ScreenRect& region, const char* colour, const char* toleranceText) {
+int printCount(XImage* image, const ScreenRect& region, const char* color, const char* toleranceText) {
   unsigned int packed = 0;
   int tolerance = 0;
-  if (std::strlen(colour) != 6 || std::sscanf(colour, "%6x", &packed) != 1 ||
+  if (std::strlen(color) != 6 || std::sscanf(color, "%6x", &packed) != 1 ||
       !parseInt(toleranceText, tolerance))
     return usage();
   const Rgb wanted{int(packed >> 16) & 0xff, int(packed >> 8) & 0xff, int(packed) & 0xff};

@@ -13,7 +13,7 @@
 
 using exit_lock::DigitIndicator;
 using exit_lock::PasswordDialogState;
-using testing_support::colourNear;
+using testing_support::colorNear;
 using testing_support::countNear;
 using testing_support::OffscreenKiosk;
 
@@ -57,7 +57,7 @@ void PasswordDialogPictureTest::barrierDarkensTheCarousel() {
   OffscreenKiosk kiosk;
   kiosk.advanceTo(1000);
   const QRgb background = slides::TaviroTypingPageState::kBackground;
-  QVERIFY(colourNear(kiosk.grab().pixel(kBackgroundSpot), background));
+  QVERIFY(colorNear(kiosk.grab().pixel(kBackgroundSpot), background));
   testing_support::doubleTapBadge(kiosk, 1000);
   // Half way through the opening fade the barrier is lighter than when settled.
   kiosk.advanceTo(1220 + exit_lock::DialogRoute::kTransitionMs / 2);
@@ -67,7 +67,7 @@ void PasswordDialogPictureTest::barrierDarkensTheCarousel() {
   const QImage frame = pictures.keep(kiosk.grab(), "dialog-over-carousel");
   const QRgb dimmed = over(exit_lock::DialogRoute::kBarrierColor, background);
   QVERIFY2(
-      colourNear(frame.pixel(kBackgroundSpot), dimmed, 4),
+      colorNear(frame.pixel(kBackgroundSpot), dimmed, 4),
       qPrintable(
           QStringLiteral("#%1, expected #%2").arg(frame.pixel(kBackgroundSpot), 8, 16).arg(dimmed, 8, 16)));
   QVERIFY(qBlue(fading) > qBlue(dimmed) + 15);
@@ -101,7 +101,7 @@ void PasswordDialogPictureTest::indicatorShowsCirclesNeverDigits() {
   QCOMPARE(indicator->iconCount(), filled + outlined);
   const QPoint origin = inWindow(indicator, kiosk).topLeft();
   const QRgb box = DigitIndicator::kBackground;
-  const QRgb filledColour = over(DigitIndicator::kFilled, box);
+  const QRgb filledColor = over(DigitIndicator::kFilled, box);
   for (int i = 0; i < filled + outlined; ++i) {
     const QRectF icon = indicator->iconRect(i).translated(origin);
     const QRgb centre = frame.pixel(icon.center().toPoint());
@@ -110,9 +110,9 @@ void PasswordDialogPictureTest::indicatorShowsCirclesNeverDigits() {
         frame.pixel(QPointF(icon.center().x(), icon.top() + icon.height() * 2.0 / 24.0 + 0.6).toPoint());
     const QString which = QStringLiteral("circle %1").arg(i + 1);
     if (i < filled) {
-      QVERIFY2(colourNear(centre, filledColour, 8), qPrintable(which));
+      QVERIFY2(colorNear(centre, filledColor, 8), qPrintable(which));
     } else {
-      QVERIFY2(colourNear(centre, box, 4), qPrintable(which));
+      QVERIFY2(colorNear(centre, box, 4), qPrintable(which));
       QVERIFY2(qGray(ring) < qGray(box) - 25, qPrintable(which));
     }
   }

@@ -9,7 +9,7 @@
 
 using slides::BusinessFieldsPage;
 using slides::BusinessFieldsPageState;
-using testing_support::colourNear;
+using testing_support::colorNear;
 using testing_support::countPixels;
 using State = BusinessFieldsPageState;
 
@@ -23,8 +23,8 @@ struct MountedSlide : testing_support::SlideStage {
   State& state() { return *SlideStage::state<State>(); }
 };
 
-bool isRow(QRgb p) { return colourNear(p, State::kRowColor, 24); }
-bool isTagline(QRgb p) { return colourNear(p, State::kTaglineColor, 24); }
+bool isRow(QRgb p) { return colorNear(p, State::kRowColor, 24); }
+bool isTagline(QRgb p) { return colorNear(p, State::kTaglineColor, 24); }
 // Burst dots are the only cyan or pink things on the slide.
 bool isBurst(QRgb p) { return qBlue(p) - qRed(p) > 40 || (qRed(p) - qGreen(p) > 60 && qBlue(p) > qGreen(p)); }
 
@@ -194,7 +194,7 @@ void BusinessFieldsPageTest::rowAppearsAtFullOpacityLeftOfItsPlace() {
   QCOMPARE(countPixels(frame, isRow, box.toAlignedRect()), 0);
   // Full opacity from the first frame: the glyphs' cores are exactly amber.
   const int solid = countPixels(
-      frame, [](QRgb p) { return colourNear(p, State::kRowColor, 2); }, drawn.toAlignedRect());
+      frame, [](QRgb p) { return colorNear(p, State::kRowColor, 2); }, drawn.toAlignedRect());
   QVERIFY2(solid > 100, qPrintable(QStringLiteral("%1 solid amber pixels").arg(solid)));
   // Nothing else is drawn yet.
   QCOMPARE(countPixels(frame, isTagline), 0);

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 using slides::ContactPage;
-using testing_support::colourNear;
+using testing_support::colorNear;
 using testing_support::countPixels;
 using State = slides::ContactPageState;
 
@@ -43,7 +43,7 @@ class ContactPageTest : public QObject {
   void pulseStartsPlainYellowUnscaledWithoutGlow();
   void scaleFollowsTheElasticCurve_data();
   void scaleFollowsTheElasticCurve();
-  void colourAndGlowRampEvenly();
+  void colorAndGlowRampEvenly();
   void pulseRepeatsAndEveryShowingRestartsIt();
   void linesStackCentredWithTheirGaps();
   void chatLineShrinksToFitLeftAligned();
@@ -90,7 +90,7 @@ void ContactPageTest::scaleFollowsTheElasticCurve() {
            qPrintable(QString::number(slide.state().brandScale())));
 }
 
-void ContactPageTest::colourAndGlowRampEvenly() {
+void ContactPageTest::colorAndGlowRampEvenly() {
   MountedSlide slide;
   slide.advanceTo(350);  // a frame instant, v = 0.5
   QCOMPARE(slide.state().animController().value(), 0.5);
@@ -145,7 +145,7 @@ void ContactPageTest::chatLineShrinksToFitLeftAligned() {
   slide.advanceTo(350.0 / 3);  // the word at its largest
   const QImage frame = pictures.keep(slide.grab(), "largest-word");
   const QRect band(0, int(box.rect.top()) - 40, 1080, int(box.rect.height()) + 80);
-  const auto notBackground = [](QRgb p) { return !colourNear(p, State::kBackground, 3); };
+  const auto notBackground = [](QRgb p) { return !colorNear(p, State::kBackground, 3); };
   const int inside = countPixels(frame, notBackground, band.adjusted(50, 0, -50, 0));
   const int everywhere = countPixels(frame, notBackground, band);
   QVERIFY(inside > 1000);
@@ -160,12 +160,12 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   const QRect word = brandWordOnSlide(slide.state());
   const QRect around = word.adjusted(-30, -30, 30, 30);
   QVERIFY(countPixels(
-              start, [](QRgb p) { return colourNear(p, State::kBrandFrom, 2); }, word) > 300);
+              start, [](QRgb p) { return colorNear(p, State::kBrandFrom, 2); }, word) > 300);
   QCOMPARE(countPixels(start, isOrange, around), 0);
   // Without glow, the margins beside the word are plain background.
   const QRect leftMargin(word.left() - 20, word.top(), 15, word.height());
   QCOMPARE(countPixels(
-               start, [](QRgb p) { return !colourNear(p, State::kBackground, 3); }, leftMargin),
+               start, [](QRgb p) { return !colorNear(p, State::kBackground, 3); }, leftMargin),
            0);
 
   slide.advanceTo(2100 - 50.0 / 3);  // the last frame of the third pulse
@@ -174,9 +174,9 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   const QImage late = pictures.keep(slide.grab(), "late-pulse");
   const QRgb core = ui::ColorTween{State::kBrandFrom, State::kBrandTo}.at(v).rgba();
   QVERIFY(countPixels(
-              late, [&](QRgb p) { return colourNear(p, core, 3); }, around) > 300);
+              late, [&](QRgb p) { return colorNear(p, core, 3); }, around) > 300);
   QCOMPARE(countPixels(
-               late, [](QRgb p) { return colourNear(p, State::kBrandFrom, 20); }, around),
+               late, [](QRgb p) { return colorNear(p, State::kBrandFrom, 20); }, around),
            0);
   // The glow tints the margins orange.
   QVERIFY(countPixels(

@@ -59,10 +59,10 @@ class FireworkPainterTest : public QObject {
   void dotGeometryFollowsProgress_data();
   void dotGeometryFollowsProgress();
   void dotsRiseStraightUpByTheirOwnDistance();
-  void coloursRunInTurnByIndex();
+  void colorsRunInTurnByIndex();
   void sameSeedAndProgressGiveTheSamePicture();
-  void loneDotsShowTheirColourAndBlurredCore_data();
-  void loneDotsShowTheirColourAndBlurredCore();
+  void loneDotsShowTheirColorAndBlurredCore_data();
+  void loneDotsShowTheirColorAndBlurredCore();
   void dotsAboveTheTopEdgeAreNotClipped();
 };
 
@@ -114,7 +114,7 @@ void FireworkPainterTest::dotsRiseStraightUpByTheirOwnDistance() {
   QVERIFY(rises.size() > 10);
 }
 
-void FireworkPainterTest::coloursRunInTurnByIndex() {
+void FireworkPainterTest::colorsRunInTurnByIndex() {
   Burst burst(0);
   const auto dots = FireworkPainter(burst.controller, 9).dotsAt(0.25, kCanvas);
   for (int i : {0, 5, 10, 15}) QCOMPARE(dots[std::size_t(i)].color.rgb(), ui::palette::kAmberAccent);
@@ -139,17 +139,17 @@ void FireworkPainterTest::sameSeedAndProgressGiveTheSamePicture() {
   QCOMPARE(moved, FireworkPainter::kParticleCount);
 }
 
-void FireworkPainterTest::loneDotsShowTheirColourAndBlurredCore_data() {
+void FireworkPainterTest::loneDotsShowTheirColorAndBlurredCore_data() {
   QTest::addColumn<double>("t");
   QTest::newRow("start") << 0.0;
   QTest::newRow("end") << 1.0;
 }
 
-void FireworkPainterTest::loneDotsShowTheirColourAndBlurredCore() {
+void FireworkPainterTest::loneDotsShowTheirColorAndBlurredCore() {
   QFETCH(double, t);
   Burst burst(t);
   QCOMPARE(burst.controller.value(), t);
-  QSet<QRgb> coloursSeen;
+  QSet<QRgb> colorsSeen;
   int checked = 0;
   for (int seed = 1; seed <= 20; ++seed) {
     const FireworkPainter painter(burst.controller, seed);
@@ -169,14 +169,14 @@ void FireworkPainterTest::loneDotsShowTheirColourAndBlurredCore() {
                               .arg(expectedAlpha)));
       // Unpremultiplying a faint pixel loses precision.
       const int tolerance = qAlpha(pixel) > 100 ? 4 : 16;
-      QVERIFY2(testing_support::colourNear(pixel | 0xFF000000u, dot.color.rgb(), tolerance),
-               qPrintable(QStringLiteral("seed %1 dot %2 colour %3").arg(seed).arg(i).arg(pixel, 8, 16)));
-      coloursSeen.insert(dot.color.rgb());
+      QVERIFY2(testing_support::colorNear(pixel | 0xFF000000u, dot.color.rgb(), tolerance),
+               qPrintable(QStringLiteral("seed %1 dot %2 color %3").arg(seed).arg(i).arg(pixel, 8, 16)));
+      colorsSeen.insert(dot.color.rgb());
       ++checked;
     }
   }
   QVERIFY(checked >= 10);
-  QCOMPARE(coloursSeen.size(), 5);
+  QCOMPARE(colorsSeen.size(), 5);
 }
 
 void FireworkPainterTest::dotsAboveTheTopEdgeAreNotClipped() {

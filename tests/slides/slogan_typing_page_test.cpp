@@ -23,7 +23,7 @@ QString pieces(const State* state) {
   return texts.join('|');
 }
 
-bool isCyan(QRgb p) { return testing_support::colourNear(p, ui::palette::kCyanAccent, 40); }
+bool isCyan(QRgb p) { return testing_support::colorNear(p, ui::palette::kCyanAccent, 40); }
 bool isGlyph(QRgb p) { return std::max({qRed(p), qGreen(p), qBlue(p)}) > 180; }
 
 QRect screenRectOfPiece(const State* state, int piece) {
@@ -82,14 +82,14 @@ void SloganTypingPageTest::timeline() {
     const bool highlighted = line.pieceText(i) == State::kHighlight;
     QVERIFY(style.bold);
     QCOMPARE(style.fontSize, highlighted ? State::kHighlightFontSize : State::kFontSize);
-    QCOMPARE(style.color.rgba(), highlighted ? State::kHighlightColour : State::kTextColour);
+    QCOMPARE(style.color.rgba(), highlighted ? State::kHighlightColor : State::kTextColor);
     QCOMPARE(style.letterSpacing, typingDone ? State::kDoneLetterSpacing : 0.0);
     QCOMPARE(style.shadow.has_value(), typingDone);
   }
   if (typingDone) {
     const ui::TextShadow shadow = *line.pieceStyle(0).shadow;
     QCOMPARE(shadow.color.rgba(),
-             ui::palette::withOpacity(State::kShadowColour, State::kShadowOpacity).rgba());
+             ui::palette::withOpacity(State::kShadowColor, State::kShadowOpacity).rgba());
     QCOMPARE(shadow.blurRadius, State::kShadowBlurRadius);
   }
 }

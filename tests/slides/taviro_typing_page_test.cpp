@@ -19,7 +19,7 @@ const TaviroTypingPage kSlide;
 
 bool isTextWhite(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
 // Anything painted over the background: glyphs, their edges and glow.
-bool isPainted(QRgb p) { return !testing_support::colourNear(p, State::kBackground, 3); }
+bool isPainted(QRgb p) { return !testing_support::colorNear(p, State::kBackground, 3); }
 // A faint cyan glow over deep purple lifts green above the background's while red stays low.
 bool isCyanTinted(QRgb p) { return qGreen(p) > qGreen(State::kBackground) + 6 && qRed(p) < 150; }
 
@@ -71,7 +71,7 @@ void TaviroTypingPageTest::timeline() {
   QCOMPARE(style.letterSpacing, State::kLetterSpacing);
   if (!typingDone) {
     QCOMPARE(style.fontSize, State::kFontSize);
-    QCOMPARE(style.color.rgba(), State::kTextColour);
+    QCOMPARE(style.color.rgba(), State::kTextColor);
     QVERIFY(!style.shadow);
     QVERIFY(!state->animController()->isAnimating());
   }
@@ -89,7 +89,7 @@ void TaviroTypingPageTest::pulseRestartsOnEveryTickAndNeverCompletes() {
     QCOMPARE(state->animController()->value(), 0.0);
     const ui::TextStyle start = state->shownStyle();
     QCOMPARE(start.fontSize, State::kFontSize);
-    QCOMPARE(start.color.rgba(), State::kTextColour);
+    QCOMPARE(start.color.rgba(), State::kTextColor);
     QVERIFY(start.shadow);
     QCOMPARE(start.shadow->color.alpha(), 0);
     QCOMPARE(start.shadow->blurRadius, 0.0);
@@ -116,7 +116,7 @@ void TaviroTypingPageTest::pictureAtStartIsOneNarrowWhiteGlyphAtTheCentre() {
   const QRect glyph = testing_support::boundingBoxOf(image, isTextWhite);
   const bool ok = !glyph.isEmpty() && glyph.width() < 100 && glyph.height() > 60 &&
                   qAbs(glyph.center().x() - 540) < 12 && qAbs(glyph.center().y() - 960) < 40 &&
-                  testing_support::colourNear(image.pixel(5, 5), State::kBackground, 0);
+                  testing_support::colorNear(image.pixel(5, 5), State::kBackground, 0);
   QVERIFY2(ok, qPrintable(QStringLiteral("glyph box %1,%2 %3x%4")
                               .arg(glyph.x())
                               .arg(glyph.y())

@@ -149,7 +149,7 @@ void SlideShowPageTest::brandLabelSitsAboveSlidesAtItsPlace() {
   const int white = testing_support::countNear(frame, 0xFFFFFFFF, 10, text);
   QVERIFY2(white >= 200, qPrintable(QStringLiteral("only %1 white label pixels").arg(white)));
   // Outside the label the first slide's background shows.
-  QVERIFY(testing_support::colourNear(frame.pixel(540, 960), slides::TaviroTypingPageState::kBackground));
+  QVERIFY(testing_support::colorNear(frame.pixel(540, 960), slides::TaviroTypingPageState::kBackground));
 }
 
 void SlideShowPageTest::longRunKeepsRegistrationsBounded() {

@@ -29,9 +29,9 @@ int countPixels(const QImage& image, const std::function<bool(QRgb)>& matches, Q
   return count;
 }
 
-int countNear(const QImage& image, QRgb colour, int tolerance, QRect within) {
+int countNear(const QImage& image, QRgb color, int tolerance, QRect within) {
   return countPixels(
-      image, [&](QRgb pixel) { return colourNear(pixel, colour, tolerance); }, within);
+      image, [&](QRgb pixel) { return colorNear(pixel, color, tolerance); }, within);
 }
 
 }  // namespace testing_support

@@ -14,6 +14,6 @@ namespace testing_support {
 QRect boundingBoxOf(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within = {});
 int countPixels(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within = {});
 // The pixels within `tolerance` of `colour` in every channel.
-int countNear(const QImage& image, QRgb colour, int tolerance, QRect within = {});
+int countNear(const QImage& image, QRgb color, int tolerance, QRect within = {});
 
 }  // namespace testing_support

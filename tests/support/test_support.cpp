@@ -83,7 +83,7 @@ QString saveArtifact(const QImage& image, const QString& name) {
   return path;
 }
 
-bool colourNear(QRgb actual, QRgb expected, int tolerance) {
+bool colorNear(QRgb actual, QRgb expected, int tolerance) {
   return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
          std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
          std::abs(qBlue(actual) - qBlue(expected)) <= tolerance &&

@@ -65,7 +65,7 @@ class RecordingWindowController final : public ui::WindowController {
   void setSize(QSize size) override;
   QSize size() const override;
   void setPosition(QPoint topLeft) override;
-  void setBackgroundColor(QColor colour) override;
+  void setBackgroundColor(QColor color) override;
   void setSkipTaskbar(bool skip) override;
   void setAsFrameless() override;
   void show() override;
@@ -111,6 +111,6 @@ slideshow::SlideShowPageState* carouselOf(OffscreenKiosk& kiosk);
 QString saveArtifact(const QImage& image, const QString& name);
 
 // Channel-wise colour comparison with a tolerance.
-bool colourNear(QRgb actual, QRgb expected, int tolerance = 6);
+bool colorNear(QRgb actual, QRgb expected, int tolerance = 6);
 
 }  // namespace testing_support

@@ -100,13 +100,13 @@ void blurAlphaMask(QImage& mask, double sigma) {
   }
 }
 
-QImage colouredBlur(const QImage& alphaMask, double sigma, QColor colour) {
+QImage coloredBlur(const QImage& alphaMask, double sigma, QColor color) {
   QImage mask = alphaMask.format() == QImage::Format_Alpha8
                     ? alphaMask
                     : alphaMask.convertToFormat(QImage::Format_Alpha8);
   blurAlphaMask(mask, sigma);
   QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
-  const QRgb premultiplied = qPremultiply(colour.rgba());
+  const QRgb premultiplied = qPremultiply(color.rgba());
   const int r = qRed(premultiplied), g = qGreen(premultiplied), b = qBlue(premultiplied),
             a = qAlpha(premultiplied);
   QRgb byCoverage[256];

@@ -20,6 +20,6 @@ int blurExtent(double sigma);
 // Blurs an Alpha8 image in place.
 void blurAlphaMask(QImage& alphaMask, double sigma);
 // A premultiplied ARGB image of `colour` whose alpha is the blurred mask.
-QImage colouredBlur(const QImage& alphaMask, double sigma, QColor colour);
+QImage coloredBlur(const QImage& alphaMask, double sigma, QColor color);
 
 }  // namespace ui

@@ -37,7 +37,7 @@ class GlowCache {
   // The glow of `text` in `font` with the given shadow blur radius, in `colour`
   // made opaque; callers apply the shadow's opacity when they draw it. The
   // reference stays valid until the next call.
-  const Glow& glow(const QString& text, const QFont& font, double blurRadius, QRgb colour);
+  const Glow& glow(const QString& text, const QFont& font, double blurRadius, QRgb color);
 
   qint64 blursComputed() const { return _blursComputed; }
   qsizetype bytesUsed() const;

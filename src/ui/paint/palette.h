@@ -30,7 +30,7 @@ inline constexpr QRgb kGrey200 = 0xFFEEEEEE;
 inline constexpr QRgb kGrey300 = 0xFFE0E0E0;
 
 // The colour with its alpha replaced by round(opacity × 255).
-QColor withOpacity(QRgb colour, double opacity);
+QColor withOpacity(QRgb color, double opacity);
 inline QColor color(QRgb argb) { return QColor::fromRgba(argb); }
 
 }  // namespace ui::palette

@@ -39,8 +39,8 @@ struct TextSpanStyle {
     letterSpacing = spacing;
     return *this;
   }
-  TextSpanStyle& withColor(QColor colour) {
-    color = colour;
+  TextSpanStyle& withColor(QColor color) {
+    this->color = color;
     return *this;
   }
   TextSpanStyle& withShadow(TextShadow glow) {

@@ -16,11 +16,11 @@ void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& t
   if (text.isEmpty()) return;
   const QFont font = style.font();
   if (hasGlow(style)) {
-    const QColor colour = style.shadow->color;
+    const QColor color = style.shadow->color;
     const auto& glow =
-        GlowCache::shared().glow(text, font, style.shadow->blurRadius, colour.rgb() | 0xFF000000u);
+        GlowCache::shared().glow(text, font, style.shadow->blurRadius, color.rgb() | 0xFF000000u);
     const double opacity = painter.opacity();
-    painter.setOpacity(opacity * colour.alphaF());
+    painter.setOpacity(opacity * color.alphaF());
     painter.drawImage(baselineOrigin + glow.offset, glow.image);
     painter.setOpacity(opacity);
   }

@@ -8,14 +8,14 @@
 namespace ui {
 
 QImage textGlow(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin, double sigma,
-                QColor colour) {
+                QColor color) {
   QImage mask(imageSize, QImage::Format_Alpha8);
   mask.fill(0);
   {
     QPainter p(&mask);
     drawTextRun(p, baselineOrigin, text, font, Qt::black);
   }
-  return colouredBlur(mask, sigma, colour);
+  return coloredBlur(mask, sigma, color);
 }
 
 }  // namespace ui

@@ -17,6 +17,6 @@ namespace ui {
 // coverage, drawn with the baseline starting at `baselineOrigin` and blurred
 // with `sigma`. The caller leaves room around the text for the blur's spread.
 QImage textGlow(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin, double sigma,
-                QColor colour);
+                QColor color);
 
 }  // namespace ui

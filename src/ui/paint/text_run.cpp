@@ -34,14 +34,14 @@ const QPainterPath& outlineOf(const QString& text, const QFont& font) {
 }  // namespace
 
 void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
-                 QColor colour) {
+                 QColor color) {
   if (text.isEmpty()) return;
   const QTransform& t = painter.worldTransform();
   const double scale = std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22()));
   if (font.pixelSize() * scale <= kLargestCachedGlyphPx) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
-    painter.setPen(colour);
+    painter.setPen(color);
     painter.drawText(baselineOrigin, text);
     return;
   }
@@ -49,7 +49,7 @@ void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text,
   const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(baselineOrigin);
-  painter.fillPath(outline, colour);
+  painter.fillPath(outline, color);
   painter.translate(-baselineOrigin);
   painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }

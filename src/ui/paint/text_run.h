@@ -17,6 +17,6 @@ namespace ui {
 // QT_MAX_CACHED_GLYPH_SIZE is raised, and its uncached path is this same
 // outline fill, uncached.
 void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
-                 QColor colour);
+                 QColor color);
 
 }  // namespace ui

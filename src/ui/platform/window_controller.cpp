@@ -58,9 +58,9 @@ QSize QtWindowController::size() const { return _window->size(); }
 
 void QtWindowController::setPosition(QPoint topLeft) { _window->move(topLeft); }
 
-void QtWindowController::setBackgroundColor(QColor colour) {
+void QtWindowController::setBackgroundColor(QColor color) {
   QPalette palette = _window->palette();
-  palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::Window, color);
   _window->setPalette(palette);
 }
 

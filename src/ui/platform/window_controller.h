@@ -42,7 +42,7 @@ class WindowController {
   virtual void setSize(QSize size) = 0;
   virtual QSize size() const = 0;
   virtual void setPosition(QPoint topLeft) = 0;
-  virtual void setBackgroundColor(QColor colour) = 0;
+  virtual void setBackgroundColor(QColor color) = 0;
   virtual void setSkipTaskbar(bool skip) = 0;
   virtual void setAsFrameless() = 0;
   virtual void show() = 0;
@@ -72,7 +72,7 @@ class QtWindowController final : public WindowController {
   void setSize(QSize size) override;
   QSize size() const override;
   void setPosition(QPoint topLeft) override;
-  void setBackgroundColor(QColor colour) override;
+  void setBackgroundColor(QColor color) override;
   void setSkipTaskbar(bool skip) override;
   void setAsFrameless() override;
   void show() override;

@@ -13,19 +13,19 @@ AnimationController::AnimationController(Scheduler& scheduler, QObject* tickerPr
 
 AnimationController::~AnimationController() { _ticker.cancel(); }
 
-void AnimationController::forwardFromZero() { start(Mode::Forward); }
+void AnimationController::forwardFromZero() { _start(Mode::Forward); }
 
-void AnimationController::repeat() { start(Mode::Repeat); }
+void AnimationController::repeat() { _start(Mode::Repeat); }
 
-void AnimationController::start(Mode mode) {
+void AnimationController::_start(Mode mode) {
   Q_ASSERT_X(!_disposed, "AnimationController", "started after dispose");
   if (_disposed) return;
   _mode = mode;
   _value = 0.0;
   _startMs = _scheduler.nowMs();
   if (!_ticker.isActive())
-    _ticker = _scheduler.addFrameCallback(_tickerProvider, [this](double t) { onFrame(t); });
-  setStatus(Status::Forward);
+    _ticker = _scheduler.addFrameCallback(_tickerProvider, [this](double t) { _onFrame(t); });
+  _setStatus(Status::Forward);
   for (const auto& listener : _listeners) listener();
 }
 
@@ -34,7 +34,7 @@ void AnimationController::stop() {
   _ticker.cancel();
 }
 
-void AnimationController::onFrame(double frameTimeMs) {
+void AnimationController::_onFrame(double frameTimeMs) {
   const double elapsed = std::max(0.0, frameTimeMs - _startMs);
   bool completed = false;
   if (_mode == Mode::Forward) {
@@ -47,10 +47,10 @@ void AnimationController::onFrame(double frameTimeMs) {
   // Listeners may restart or dispose this controller; iterate over a copy.
   const auto listeners = _listeners;
   for (const auto& listener : listeners) listener();
-  if (completed && !_disposed) setStatus(Status::Completed);
+  if (completed && !_disposed) _setStatus(Status::Completed);
 }
 
-void AnimationController::setStatus(Status status) {
+void AnimationController::_setStatus(Status status) {
   if (status == _status) return;
   _status = status;
   const auto listeners = _statusListeners;

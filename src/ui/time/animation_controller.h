@@ -45,9 +45,9 @@ class AnimationController {
 
  private:
   enum class Mode { Idle, Forward, Repeat };
-  void start(Mode mode);
-  void onFrame(double frameTimeMs);
-  void setStatus(Status status);
+  void _start(Mode mode);
+  void _onFrame(double frameTimeMs);
+  void _setStatus(Status status);
 
   Scheduler& _scheduler;
   QObject* _tickerProvider;

@@ -21,10 +21,10 @@ QtScheduler::QtScheduler() {
   _clock.start();
   _timerSource.setSingleShot(true);
   _timerSource.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&_timerSource, &QTimer::timeout, [this] { onTimerDue(); });
+  QObject::connect(&_timerSource, &QTimer::timeout, [this] { _onTimerDue(); });
   _frameSource.setTimerType(Qt::PreciseTimer);
   _frameSource.setInterval(frameIntervalMs());
-  QObject::connect(&_frameSource, &QTimer::timeout, [this] { onFrame(); });
+  QObject::connect(&_frameSource, &QTimer::timeout, [this] { _onFrame(); });
 }
 
 QtScheduler::~QtScheduler() {
@@ -52,9 +52,9 @@ void QtScheduler::scheduleChanged() {
   }
 }
 
-void QtScheduler::onTimerDue() { runDueTimers(nowMs()); }
+void QtScheduler::_onTimerDue() { runDueTimers(nowMs()); }
 
-void QtScheduler::onFrame() {
+void QtScheduler::_onFrame() {
   _inFrame = true;
   runFrame(nowMs());
   _inFrame = false;

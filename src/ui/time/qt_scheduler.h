@@ -23,8 +23,8 @@ class QtScheduler final : public Scheduler {
   void scheduleChanged() override;
 
  private:
-  void onTimerDue();
-  void onFrame();
+  void _onTimerDue();
+  void _onFrame();
 
   QElapsedTimer _clock;
   QTimer _timerSource;

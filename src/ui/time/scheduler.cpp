@@ -38,7 +38,7 @@ struct Scheduler::State {
 void TimerHandle::cancel() {
   if (!_entry || _entry->cancelled) return;
   _entry->cancelled = true;
-  if (_entry->owner) _entry->owner->purgeCancelled();
+  if (_entry->owner) _entry->owner->_purgeCancelled();
 }
 
 bool TimerHandle::isActive() const {
@@ -57,7 +57,7 @@ Scheduler::~Scheduler() {
     }
 }
 
-TimerHandle Scheduler::addEntry(QObject* context, int periodMs, int delayMs, Callback callback) {
+TimerHandle Scheduler::_addEntry(QObject* context, int periodMs, int delayMs, Callback callback) {
   auto e = std::make_shared<TimerHandle::Entry>();
   e->kind = periodMs > 0 ? TimerHandle::Entry::Kind::Periodic : TimerHandle::Entry::Kind::Delay;
   e->context = context;
@@ -75,11 +75,11 @@ TimerHandle Scheduler::addEntry(QObject* context, int periodMs, int delayMs, Cal
 
 TimerHandle Scheduler::startPeriodic(QObject* context, int periodMs, Callback callback) {
   Q_ASSERT(periodMs > 0);
-  return addEntry(context, std::max(1, periodMs), 0, std::move(callback));
+  return _addEntry(context, std::max(1, periodMs), 0, std::move(callback));
 }
 
 TimerHandle Scheduler::startDelay(QObject* context, int delayMs, Callback callback) {
-  return addEntry(context, 0, delayMs, std::move(callback));
+  return _addEntry(context, 0, delayMs, std::move(callback));
 }
 
 TimerHandle Scheduler::addFrameCallback(QObject* context, FrameCallback callback) {
@@ -108,7 +108,7 @@ void Scheduler::addPostFrameCallback(QObject* context, Callback callback) {
 
 void Scheduler::setFramePainter(std::function<void()> painter) { _state->framePainter = std::move(painter); }
 
-void Scheduler::purgeCancelled() {
+void Scheduler::_purgeCancelled() {
   auto gone = [](const std::shared_ptr<TimerHandle::Entry>& e) { return e->cancelled || e->contextGone(); };
   std::erase_if(_state->timers, gone);
   std::erase_if(_state->frameCallbacks, gone);
@@ -151,7 +151,7 @@ void Scheduler::runDueTimers(double uptoMs) {
     }
     earliest->callback();  // `earliest` keeps the entry alive if it cancels itself
   }
-  purgeCancelled();
+  _purgeCancelled();
 }
 
 bool Scheduler::hasFrameWork() const {
@@ -174,7 +174,7 @@ void Scheduler::runFrame(double frameTimeMs) {
       e->cancelled = true;
       e->callback();
     }
-  purgeCancelled();
+  _purgeCancelled();
 }
 
 }  // namespace ui

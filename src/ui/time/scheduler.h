@@ -76,8 +76,8 @@ class Scheduler {
 
  private:
   friend class TimerHandle;
-  TimerHandle addEntry(QObject* context, int periodMs, int delayMs, Callback callback);
-  void purgeCancelled();
+  TimerHandle _addEntry(QObject* context, int periodMs, int delayMs, Callback callback);
+  void _purgeCancelled();
 
   struct State;
   std::unique_ptr<State> _state;

@@ -25,7 +25,7 @@ void VirtualScheduler::advanceTo(double ms) {
   for (;;) {
     const double timerDue = nextTimerDueMs();
     const qint64 timerUs = std::isinf(timerDue) ? targetUs + 1 : qint64(std::llround(timerDue * 1000.0));
-    const qint64 frameUs = frameDueUs(_nextFrame);
+    const qint64 frameUs = _frameDueUs(_nextFrame);
     const qint64 nextUs = std::min(timerUs, frameUs);
     if (nextUs > targetUs) break;
     _nowUs = std::max(_nowUs, nextUs);

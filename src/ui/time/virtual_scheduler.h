@@ -33,7 +33,7 @@ class VirtualScheduler final : public Scheduler {
   void scheduleChanged() override {}
 
  private:
-  qint64 frameDueUs(qint64 frame) const { return frame * 1'000'000 / kFramesPerSecond; }
+  qint64 _frameDueUs(qint64 frame) const { return frame * 1'000'000 / kFramesPerSecond; }
 
   qint64 _nowUs = 0;
   qint64 _nextFrame = 0;

@@ -87,7 +87,7 @@ class GaussianBlurTest : public QObject {
   void matchesDirectConvolutionWithTheSameKernel();
   void spreadOfALineMatchesSigma_data();
   void spreadOfALineMatchesSigma();
-  void colouredBlurScalesThePremultipliedColourByCoverage();
+  void coloredBlurScalesThePremultipliedColorByCoverage();
 };
 
 void GaussianBlurTest::matchesDirectConvolutionWithTheSameKernel_data() {
@@ -148,17 +148,17 @@ void GaussianBlurTest::spreadOfALineMatchesSigma() {
            qPrintable(QStringLiteral("spread %1 for sigma %2").arg(measured).arg(sigma)));
 }
 
-void GaussianBlurTest::colouredBlurScalesThePremultipliedColourByCoverage() {
+void GaussianBlurTest::coloredBlurScalesThePremultipliedColorByCoverage() {
   QImage mask(3, 1, QImage::Format_Alpha8);
   mask.scanLine(0)[0] = 255;
   mask.scanLine(0)[1] = 0;
   mask.scanLine(0)[2] = 102;
-  const QColor colour(0, 255, 255, 128);
-  const QImage out = ui::colouredBlur(mask, 0.0, colour);
+  const QColor color(0, 255, 255, 128);
+  const QImage out = ui::coloredBlur(mask, 0.0, color);
   QCOMPARE(out.format(), QImage::Format_ARGB32_Premultiplied);
-  QCOMPARE(out.pixel(0, 0), qPremultiply(colour.rgba()));
+  QCOMPARE(out.pixel(0, 0), qPremultiply(color.rgba()));
   QCOMPARE(qAlpha(out.pixel(1, 0)), 0);
-  QVERIFY(testing_support::colourNear(out.pixel(2, 0), qRgba(0, 51, 51, 51), 1));
+  QVERIFY(testing_support::colorNear(out.pixel(2, 0), qRgba(0, 51, 51, 51), 1));
 }
 
 QTEST_MAIN(GaussianBlurTest)

@@ -22,11 +22,11 @@ struct Request {
   double size = 150;
   double letterSpacing = 8;
   double blurRadius = 12.2;
-  QRgb colour = kCyan;
+  QRgb color = kCyan;
 };
 
 const ui::GlowCache::Glow& ask(ui::GlowCache& cache, const Request& r) {
-  return cache.glow(r.text, fontOf(r.size, r.letterSpacing), r.blurRadius, r.colour);
+  return cache.glow(r.text, fontOf(r.size, r.letterSpacing), r.blurRadius, r.color);
 }
 
 }  // namespace
@@ -54,9 +54,9 @@ void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers_data() {
   };
   QTest::newRow("same") << first << false;
   QTest::newRow("radius rounds alike") << with([](Request& r) { r.blurRadius = 11.8; }) << false;
-  QTest::newRow("only the alpha differs") << with([](Request& r) { r.colour = 0x4018FFFF; }) << false;
+  QTest::newRow("only the alpha differs") << with([](Request& r) { r.color = 0x4018FFFF; }) << false;
   QTest::newRow("radius rounds apart") << with([](Request& r) { r.blurRadius = 12.6; }) << true;
-  QTest::newRow("other colour") << with([](Request& r) { r.colour = 0xFFFF0000; }) << true;
+  QTest::newRow("other color") << with([](Request& r) { r.color = 0xFFFF0000; }) << true;
   QTest::newRow("other size") << with([](Request& r) { r.size = 151; }) << true;
   QTest::newRow("other spacing") << with([](Request& r) { r.letterSpacing = 4; }) << true;
   QTest::newRow("other text") << with([](Request& r) { r.text = QStringLiteral("TAVIRA"); }) << true;
@@ -77,8 +77,8 @@ void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers() {
 void GlowCacheTest::evictsTheLeastRecentlyUsedGlowToStayWithinBudget() {
   // Three glows of one size in three colours; the budget holds two and a half.
   Request a, b, c;
-  b.colour = 0xFFFF0000;
-  c.colour = 0xFF00FF00;
+  b.color = 0xFFFF0000;
+  c.color = 0xFF00FF00;
   qsizetype oneGlow = 0;
   {
     ui::GlowCache probe(kRoomyBudget);
@@ -112,13 +112,13 @@ void GlowCacheTest::glowLargerThanTheWholeBudgetIsStillReturnedAndKeptUntilTheNe
     for (int x = 0; x < glow.image.width(); ++x)
       if (qAlpha(glow.image.pixel(x, y)) > qAlpha(densest)) densest = glow.image.pixel(x, y);
   QVERIFY2(qAlpha(densest) > 128, qPrintable(QStringLiteral("densest alpha %1").arg(qAlpha(densest))));
-  QVERIFY2(testing_support::colourNear(qUnpremultiply(densest) | 0xFF000000, kCyan, 3),
+  QVERIFY2(testing_support::colorNear(qUnpremultiply(densest) | 0xFF000000, kCyan, 3),
            qPrintable(QString::number(qUnpremultiply(densest), 16)));
   QCOMPARE(ask(cache, big).image.cacheKey(), glow.image.cacheKey());
   QCOMPARE(cache.blursComputed(), 1);
   // The next glow replaces it: the cache never holds more than the newest oversized glow.
   Request other = big;
-  other.colour = 0xFFFF0000;
+  other.color = 0xFFFF0000;
   ask(cache, other);
   QCOMPARE(cache.size(), 1);
   ask(cache, big);

@@ -7,10 +7,10 @@ class GradientMaskTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void gradientModulatesColourAndAlphaInsideTheBoxOnly();
+  void gradientModulatesColorAndAlphaInsideTheBoxOnly();
 };
 
-void GradientMaskTest::gradientModulatesColourAndAlphaInsideTheBoxOnly() {
+void GradientMaskTest::gradientModulatesColorAndAlphaInsideTheBoxOnly() {
   QImage image(300, 100, QImage::Format_ARGB32_Premultiplied);
   image.fill(qRgba(255, 255, 255, 255));
   image.setPixel(150, 50, qPremultiply(qRgba(255, 255, 255, 128)));
@@ -20,9 +20,9 @@ void GradientMaskTest::gradientModulatesColourAndAlphaInsideTheBoxOnly() {
   // Left of the box nothing changes; inside, white takes the gradient's colour, scaled by its own alpha.
   QCOMPARE(image.pixel(50, 50), qRgba(255, 255, 255, 255));
   QCOMPARE(image.pixel(10, 50), qRgba(0, 0, 0, 64));
-  QVERIFY(testing_support::colourNear(image.pixel(100, 0), qRgb(0, 255, 255), 3));
+  QVERIFY(testing_support::colorNear(image.pixel(100, 0), qRgb(0, 255, 255), 3));
   const QRgb end = qUnpremultiply(image.pixel(299, 99));
-  QVERIFY(testing_support::colourNear(end, qRgba(255, 0, 0, 129), 4));
+  QVERIFY(testing_support::colorNear(end, qRgba(255, 0, 0, 129), 4));
   // Alpha is multiplied too: a half-transparent pixel keeps half its opaque neighbour's alpha.
   const int half = qAlpha(image.pixel(150, 50));
   const int neighbour = qAlpha(image.pixel(151, 50));

@@ -19,10 +19,10 @@ TextStyle baseStyle() {
 }
 const TextStyle kBase = baseStyle();
 
-bool anyPixelNear(const QImage& image, const QRect& area, QRgb colour, int tolerance = 24) {
+bool anyPixelNear(const QImage& image, const QRect& area, QRgb color, int tolerance = 24) {
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
-      if (testing_support::colourNear(image.pixel(x, y), colour, tolerance)) return true;
+      if (testing_support::colorNear(image.pixel(x, y), color, tolerance)) return true;
   return false;
 }
 
@@ -127,7 +127,7 @@ void RichTextLineTest::paintsEachPieceInItsStyleAndBlocksInTheirBoxes() {
   const bool ok =
       anyPixelNear(image, first, qRgb(255, 0, 0)) && !anyPixelNear(image, first, qRgb(0, 255, 255)) &&
       anyPixelNear(image, last, qRgb(0, 255, 255)) && !anyPixelNear(image, last, qRgb(255, 0, 0)) &&
-      testing_support::colourNear(image.pixel(paintedBox.center().toPoint()), qRgb(255, 255, 0));
+      testing_support::colorNear(image.pixel(paintedBox.center().toPoint()), qRgb(255, 255, 0));
   if (!ok) testing_support::saveArtifact(image, QStringLiteral("rich_text_line_paint"));
   QVERIFY(ok);
   QVERIFY(line.paintedRect(origin).contains(line.pieceRect(2).translated(origin)));

@@ -38,7 +38,7 @@ class TextSpriteTest : public QObject {
 
  private slots:
   void holdsTheTextInsideItsBoxAndNothingElse();
-  void glowSpreadsBeyondTheBoxInTheShadowColourButNotBeyondThePaintedRect();
+  void glowSpreadsBeyondTheBoxInTheShadowColorButNotBeyondThePaintedRect();
   void settingTheSameTextAndStyleAgainKeepsTheImage();
   void changingTheTextOrTheStyleRendersAgain();
   void emptyTextPaintsNothing();
@@ -64,7 +64,7 @@ void TextSpriteTest::holdsTheTextInsideItsBoxAndNothingElse() {
   QVERIFY(testing_support::countPixels(canvas, anyInk, text) < text.width() * text.height() / 2);
 }
 
-void TextSpriteTest::glowSpreadsBeyondTheBoxInTheShadowColourButNotBeyondThePaintedRect() {
+void TextSpriteTest::glowSpreadsBeyondTheBoxInTheShadowColorButNotBeyondThePaintedRect() {
   ui::TextSprite sprite;
   sprite.set(kText, style(kCyanGlow));
   const QImage canvas = painted(sprite);

@@ -17,7 +17,7 @@ class CurvesTest : public QObject {
   void sampledValues_data();
   void sampledValues();
   void elasticOutIsTheClosedFormEverywhere();
-  void colourTweenMovesEachChannel();
+  void colorTweenMovesEachChannel();
   void tweenSequenceSplitsByWeightAndBoundaryBelongsToLaterItem();
 };
 
@@ -88,7 +88,7 @@ void CurvesTest::elasticOutIsTheClosedFormEverywhere() {
   }
 }
 
-void CurvesTest::colourTweenMovesEachChannel() {
+void CurvesTest::colorTweenMovesEachChannel() {
   const ui::ColorTween tween{0xFFFFFFFF, 0xFF18FFFF};
   QCOMPARE(tween.at(0.0).rgba(), 0xFFFFFFFFu);
   QCOMPARE(tween.at(1.0).rgba(), 0xFF18FFFFu);
