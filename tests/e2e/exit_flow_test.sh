@@ -22,11 +22,6 @@ CANCEL_X=642
 CANCEL_Y=1168
 # x y w h: where the error line appears, between the digit indicator and the keypad.
 ERROR_LINE=(400 848 280 34)
-# x y w h: the digit indicator, whose filled circles (black 87 % on grey 200)
-# cover about 107 pixels each.
-INDICATOR=(440 812 200 34)
-FILLED=1f1f1f
-FILLED_CIRCLE_PIXELS=107
 # x y w h: the keypad's keys, grey 300, in either position.
 KEYPAD=(450 880 180 240)
 KEY_GREY=e0e0e0
@@ -60,21 +55,12 @@ press_key() {
   click "${KEY_COLUMN_X[$column]}" "${KEY_ROW_Y[$row]}"
 }
 
-# Check: the indicator shows COUNT filled circles.
-digits_shown() {
-  local pixels count
-  pixels=$(e2e_screen_count "${INDICATOR[@]}" $FILLED 24) || return 1
-  count=$(((pixels + FILLED_CIRCLE_PIXELS / 2) / FILLED_CIRCLE_PIXELS))
-  echo "$count filled circles ($pixels pixels) in the indicator, expected $1"
-  [ "$count" = "$1" ]
-}
-
 # Types the keys and waits until the indicator shows DIGITS entered, so that
 # a confirm never overtakes a key.
 type_code() {
   local code=$1 digits=$2 i
   for ((i = 0; i < ${#code}; i++)); do press_key "${code:$i:1}"; done
-  e2e_wait_for 5 "$digits digits entered after typing '$code'" digits_shown "$digits"
+  e2e_wait_for 5 "$digits digits entered after typing '$code'" e2e_digits_shown "$digits"
 }
 
 dialog_shown() {

@@ -204,6 +204,21 @@ e2e_screen_pixel_is_not() {
   ! e2e_colour_near "$actual" "$colour" "$tolerance"
 }
 
+# The exit dialog's digit indicator in the 1080 × 1920 window (x y w h), whose
+# filled circles (black 87 % on grey 200) cover about 107 pixels each.
+E2E_INDICATOR=(440 812 200 34)
+E2E_FILLED=1f1f1f
+E2E_FILLED_CIRCLE_PIXELS=107
+
+# The exit dialog's indicator shows COUNT filled circles.
+e2e_digits_shown() {
+  local pixels count
+  pixels=$(e2e_screen_count "${E2E_INDICATOR[@]}" $E2E_FILLED 24) || return 1
+  count=$(((pixels + E2E_FILLED_CIRCLE_PIXELS / 2) / E2E_FILLED_CIRCLE_PIXELS))
+  echo "$count filled circles ($pixels pixels) in the indicator, expected $1"
+  [ "$count" = "$1" ]
+}
+
 # At least MIN (or, with a leading "<", fewer than MAX) pixels of the region
 # X Y W H lie within TOLERANCE of RRGGBB.
 e2e_screen_count_is() {

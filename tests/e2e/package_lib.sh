@@ -2,15 +2,16 @@
 # first): waiting with a deadline, the processes under a session, a free
 # display number for a server that xinit starts.
 
-# Polls `command...` every 0.1 s until it succeeds or `seconds` have passed;
-# returns its last status.
+# Polls `command...` until it succeeds or `seconds` have passed; returns its
+# last status. Unlike e2e_poll it runs the check in this shell, so a check
+# may end the test with e2e_fail.
 pkg_wait_for() {
   local seconds=$1
   shift
   local deadline=$((SECONDS + seconds))
   until "$@"; do
     [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
+    sleep "$E2E_POLL_SECONDS"
   done
 }
 

@@ -100,7 +100,8 @@ for ((i = 0; i < ${#CODE}; i++)); do
   # Digits 2, 5, 8 and 0 are the keypad's middle column.
   case $digit in 2) row=0 ;; 5) row=1 ;; 8) row=2 ;; 0) row=3 ;; esac
   xdotool mousemove $KEY_X "${KEY_ROW_Y[$row]}" click 1
-  sleep 0.15
+  # Each digit shows before the next key, so that 확인 never overtakes one.
+  e2e_wait_for 5 "digit $((i + 1)) of the exit code to show" e2e_digits_shown $((i + 1))
 done
 xdotool mousemove "${CONFIRM[@]}" click 1
 wait_session_end

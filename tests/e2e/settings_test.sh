@@ -40,14 +40,14 @@ expect_refused() {
   esac
 }
 
+kiosk_ended() {
+  ! kill -0 "$KIOSK_PID" 2>/dev/null
+}
+
 # Stops the kiosk started by e2e_start_kiosk, waiting for it with a deadline.
 stop_kiosk() {
   kill "$KIOSK_PID" 2>/dev/null || true
-  for _ in $(seq 1 $((LIMIT_SECONDS * 10))); do
-    kill -0 "$KIOSK_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$KIOSK_PID" 2>/dev/null && e2e_fail "the kiosk did not end within $LIMIT_SECONDS s of SIGTERM"
+  e2e_poll "$LIMIT_SECONDS" kiosk_ended || e2e_fail "the kiosk did not end within $LIMIT_SECONDS s of SIGTERM"
   wait "$KIOSK_PID" 2>/dev/null || true
   KIOSK_PID=""
 }
