@@ -35,17 +35,23 @@ constexpr char kWrongCode[] = "1234";
 // Sampled this often; the first hour is where the caches fill.
 constexpr double kReportEveryMs = kHourMs / 6;
 
-long residentKiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
+// A "Key:   123 kB" line of a /proc file, in KiB; -1 where the file or line is missing.
+long procKiB(const char* file, const QByteArray& key) {
+  QFile status(QString::fromLatin1(file));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').first().toLong();
   return -1;
 }
+
+long residentKiB() { return procKiB("/proc/self/status", "VmRSS:"); }
+// The live meter's figure: resident memory with shared pages split among their sharers.
+long proportionalKiB() { return procKiB("/proc/self/smaps_rollup", "Pss:"); }
 
 struct Sample {
   double hour;
   long rssKiB;
+  long pssKiB;
   int registrations;
   int liveObjects;
 };
@@ -53,7 +59,8 @@ struct Sample {
 Sample sample(testing_support::OffscreenKiosk& kiosk) {
   const int objects =
       int(kiosk.window().findChildren<QObject*>().size() + QApplication::topLevelWidgets().size());
-  return {kiosk.scheduler().nowMs() / kHourMs, residentKiB(), kiosk.scheduler().registeredCount(), objects};
+  return {kiosk.scheduler().nowMs() / kHourMs, residentKiB(), proportionalKiB(),
+          kiosk.scheduler().registeredCount(), objects};
 }
 
 double argValue(int argc, char** argv, const char* name, double fallback) {
@@ -132,11 +139,12 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   wall.start();
   std::printf("%.1f virtual hours, painting one frame in %d\n", hours, paintEvery);
-  std::printf("virtual h  RSS (KiB)  registrations  live objects  dialogs  wrong codes  wall s\n");
+  std::printf("virtual h  RSS (KiB)  PSS (KiB)  registrations  live objects  dialogs  wrong codes  wall s\n");
   QList<Sample> samples{sample(soak.kiosk())};
   const auto print = [&](const Sample& s) {
-    std::printf("%9.2f  %9ld  %13d  %12d  %7d  %11d  %6.1f\n", s.hour, s.rssKiB, s.registrations,
-                s.liveObjects, soak.dialogs(), soak.wrongCodes(), double(wall.elapsed()) / 1000.0);
+    std::printf("%9.2f  %9ld  %9ld  %13d  %12d  %7d  %11d  %6.1f\n", s.hour, s.rssKiB, s.pssKiB,
+                s.registrations, s.liveObjects, soak.dialogs(), soak.wrongCodes(),
+                double(wall.elapsed()) / 1000.0);
     std::fflush(stdout);
   };
   print(samples.first());
@@ -178,13 +186,15 @@ int main(int argc, char** argv) {
   const auto [regsAtHour, regsMax] = afterFirstHour([](const Sample& s) { return s.registrations; });
   const auto [objectsAtHour, objectsMax] = afterFirstHour([](const Sample& s) { return s.liveObjects; });
   const auto [rssAtHour, rssMax] = afterFirstHour([](const Sample& s) { return int(s.rssKiB); });
+  const auto [pssAtHour, pssMax] = afterFirstHour([](const Sample& s) { return int(s.pssKiB); });
   // Glyph and pixmap caches and the allocator's arenas move by a few hundred KiB.
   constexpr int kRssNoiseKiB = 2048;
   const bool flat =
       regsMax <= regsAtHour && objectsMax <= objectsAtHour && rssMax <= rssAtHour + kRssNoiseKiB;
   std::printf(
-      "after the first hour: registrations %d -> max %d, live objects %d -> max %d, RSS %d -> max %d KiB\n",
-      regsAtHour, regsMax, objectsAtHour, objectsMax, rssAtHour, rssMax);
+      "after the first hour: registrations %d -> max %d, live objects %d -> max %d, RSS %d -> max %d KiB, "
+      "PSS %d -> max %d KiB\n",
+      regsAtHour, regsMax, objectsAtHour, objectsMax, rssAtHour, rssMax, pssAtHour, pssMax);
   std::printf("first virtual hour took %.1f s of wall time; the whole run %.1f s\n", firstHourWallS,
               double(wall.elapsed()) / 1000.0);
   std::printf("%s\n", hours <= 1.0 ? "too short to judge" : flat ? "FLAT after the first hour" : "NOT FLAT");
