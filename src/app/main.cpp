@@ -11,6 +11,7 @@
 #include "app/log_prefix.h"
 #include "app/screen_awake.h"
 #include "app/service_reporter.h"
+#include "app/session_bus.h"
 #include "app/taviro_kiosk_app.h"
 #include "app/termination_signals.h"
 #include "ui/paint/theme.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   if (command.action == app::KioskCommand::Action::Exit) return app::finishCommand(command);
   if (command.action == app::KioskCommand::Action::CheckConfig)
     return app::runConfigCheck(command.configPath, argc, argv);
+  app::declineSessionBus();
   QApplication application(argc, argv);
   // A malformed settings file stops the kiosk before any window opens; the
   // contact texts' width check needs the application's fonts, so it comes here.

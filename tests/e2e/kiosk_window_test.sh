@@ -3,6 +3,16 @@
 # cannot be resized, and pages through its four slides every 5 s.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
+
+# No session bus, as at boot: a process that looked for one would have the bus
+# library run its launcher, found on PATH. This one only records that it ran.
+unset DBUS_SESSION_BUS_ADDRESS
+BUS_LAUNCHER_RAN="$E2E_TMP/bus-launcher-ran"
+mkdir -p "$E2E_TMP/bin"
+printf '#!/bin/sh\necho "$*" >>"%s"\nexit 1\n' "$BUS_LAUNCHER_RAN" >"$E2E_TMP/bin/dbus-launch"
+chmod +x "$E2E_TMP/bin/dbus-launch"
+export PATH="$E2E_TMP/bin:$PATH"
+
 e2e_start_kiosk
 
 window_size() {
@@ -30,6 +40,9 @@ size_locked() {
     window_property_matches WM_NORMAL_HINTS 'maximum size: 1080 by 1920' >/dev/null
 }
 e2e_wait_for 10 "the size lock (minimum and maximum 1080 by 1920)" size_locked
+
+# By the first frame every widget has shown, which is when a bus would be looked for.
+[ ! -e "$BUS_LAUNCHER_RAN" ] || e2e_fail "the kiosk tried to launch a session bus: dbus-launch $(cat "$BUS_LAUNCHER_RAN")"
 
 # Paging: brand, slogan, business, contact, back to brand across the two
 # middle slides, slogan again, on the cadence of the first movement: the
