@@ -62,12 +62,27 @@ void TimeDisplayState::_place() {
     setGeometry(QRect(_corner - QPoint(size.width(), size.height()), size));
 }
 
-void TimeDisplayState::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+const QImage& TimeDisplayState::_plate() {
+  const double ratio = devicePixelRatioF();
+  if (_plateImage.deviceIndependentSize() == QSizeF(size()) && _plateImage.devicePixelRatio() == ratio)
+    return _plateImage;
+  _plateImage = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  _plateImage.setDevicePixelRatio(ratio);
+  _plateImage.fill(Qt::transparent);
+  QPainter painter(&_plateImage);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(ui::palette::withOpacity(ui::palette::kBlack, kBackgroundOpacity));
   painter.drawRoundedRect(rect(), kRadius, kRadius);
+  return _plateImage;
+}
+
+void TimeDisplayState::paintEvent(QPaintEvent*) {
+  // Everything under the badge repaints it, every frame of a carousel
+  // movement; an antialiased shape filled there each time costs far more than
+  // copying the same pixels from an image.
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), _plate());
   _sprite.paint(painter, QPointF(kPaddingX, kPaddingY));
 }
 

@@ -70,11 +70,14 @@ class TimeDisplayState final : public ui::ScreenState {
  private:
   void _tick();
   void _place();
+  // The translucent rounded plate, drawn once per size and device pixel ratio.
+  const QImage& _plate();
 
   TimeDisplay _description;
   ui::TimerHandle _timer;
   QDateTime _now;
   ui::TextSprite _sprite;
+  QImage _plateImage;
   QPoint _corner;
 
   // Double-tap recognition on the scheduler's clock.
