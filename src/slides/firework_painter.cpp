@@ -1,5 +1,6 @@
 #include "slides/firework_painter.h"
 
+#include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
 
 #include <QHash>
@@ -24,18 +25,25 @@ int spritePad(double radius) {
 
 struct Sprite {
   QImage image;
-  int pad = 0;  // the disc's centre sits at (pad, pad)
+  int pad = 0;  // the disc's centre sits at (pad, pad), in logical pixels
 };
 
-const Sprite& dotSprite(QRgb color, int radiusSteps) {
+// Sprites stay in colour, four bytes a pixel: five colours by eleven radius
+// steps come to about 0.6 MB at ratio 1 (2.5 MB at ratio 2), and a burst
+// draws eighteen of them a frame, which tinting a mask each time would slow.
+const Sprite& dotSprite(QRgb color, int radiusSteps, qreal devicePixelRatio) {
   static QHash<quint64, Sprite> cache;
-  const quint64 key = (quint64(color) << 16) | quint64(radiusSteps);
+  // The ratio in 1/64ths keeps fractional ratios such as 1.25 and 1.5 apart.
+  const quint64 key =
+      (quint64(color) << 32) | (quint64(std::lround(devicePixelRatio * 64)) << 16) | quint64(radiusSteps);
   auto it = cache.find(key);
   if (it != cache.end()) return *it;
   const double radius = radiusSteps * kRadiusStep;
   Sprite sprite;
   sprite.pad = spritePad(radius);
-  QImage mask(2 * sprite.pad, 2 * sprite.pad, QImage::Format_Alpha8);
+  const int side = int(std::ceil(2 * sprite.pad * devicePixelRatio));
+  QImage mask(side, side, QImage::Format_Alpha8);
+  mask.setDevicePixelRatio(devicePixelRatio);
   mask.fill(0);
   {
     QPainter p(&mask);
@@ -44,7 +52,8 @@ const Sprite& dotSprite(QRgb color, int radiusSteps) {
     p.setBrush(Qt::black);
     p.drawEllipse(QPointF(sprite.pad, sprite.pad), radius, radius);
   }
-  sprite.image = ui::coloredBlur(mask, FireworkPainter::kBlurSigma, QColor::fromRgba(color));
+  sprite.image =
+      ui::coloredBlur(mask, FireworkPainter::kBlurSigma * devicePixelRatio, QColor::fromRgba(color));
   return *cache.insert(key, std::move(sprite));
 }
 
@@ -71,9 +80,10 @@ std::vector<FireworkPainter::Dot> FireworkPainter::dotsAt(double t, QSizeF size)
 void FireworkPainter::paint(QPainter& canvas, QSizeF size) const {
   const double t = controller->value();
   const double savedOpacity = canvas.opacity();
+  const qreal devicePixelRatio = ui::paintDevicePixelRatio(canvas);
   for (const Dot& dot : dotsAt(t, size)) {
     const int steps = int(std::lround(dot.radius / kRadiusStep));
-    const Sprite& sprite = dotSprite(dot.color.rgb() | 0xFF000000u, steps);
+    const Sprite& sprite = dotSprite(dot.color.rgb() | 0xFF000000u, steps, devicePixelRatio);
     canvas.setOpacity(savedOpacity * dot.color.alphaF());
     const QPointF centre(std::round(dot.centre.x()), std::round(dot.centre.y()));
     canvas.drawImage(centre - QPointF(sprite.pad, sprite.pad), sprite.image);

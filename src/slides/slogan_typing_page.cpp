@@ -1,5 +1,6 @@
 #include "slides/slogan_typing_page.h"
 
+#include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/glow_cache.h"
 #include "ui/paint/gradient_mask.h"
@@ -92,18 +93,21 @@ void SloganTypingPageState::_layOut() {
   }
   _fit = ui::fitInto(_line.size(), fittedArea());
   if (_typingDone)
-    _renderDoneSprite();
+    _renderDoneSprite(devicePixelRatioF());
   else
     _doneSprite = QImage();
 }
 
-void SloganTypingPageState::_renderDoneSprite() {
+void SloganTypingPageState::_renderDoneSprite(qreal devicePixelRatio) {
   const QRectF inkAtOrigin = _line.paintedRect(QPointF(0, 0));
   const double s = _fit.scale;
   // One spare pixel on each side keeps the pulse's smooth scaling from clipping the shadow's edge.
   const QRect spriteRect =
       QRectF(inkAtOrigin.topLeft() * s, inkAtOrigin.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1);
-  _doneSprite = QImage(spriteRect.size(), QImage::Format_ARGB32_Premultiplied);
+  _doneSprite = QImage(QSize(int(std::ceil(spriteRect.width() * devicePixelRatio)),
+                             int(std::ceil(spriteRect.height() * devicePixelRatio))),
+                       QImage::Format_ARGB32_Premultiplied);
+  _doneSprite.setDevicePixelRatio(devicePixelRatio);
   _doneSprite.fill(Qt::transparent);
   _doneSpriteOrigin = -QPointF(spriteRect.topLeft());
   {
@@ -113,7 +117,8 @@ void SloganTypingPageState::_renderDoneSprite() {
     p.scale(s, s);
     _line.paint(p, QPointF(0, 0));
   }
-  const QRectF box(_doneSpriteOrigin, _line.size() * s);
+  // The gradient is laid over the sprite's own pixels, device pixels at any ratio.
+  const QRectF box(_doneSpriteOrigin * devicePixelRatio, _line.size() * s * devicePixelRatio);
   ui::modulateByDiagonalGradient(_doneSprite, box, gradientStops());
 }
 
@@ -126,7 +131,7 @@ QRect SloganTypingPageState::_currentPaintedArea() const {
   if (_typingDone) {
     const double pulse = pulseScale();
     const QPointF centre = _fit.rect.center();
-    const QRectF sprite(_fit.rect.topLeft() - _doneSpriteOrigin, QSizeF(_doneSprite.size()));
+    const QRectF sprite(_fit.rect.topLeft() - _doneSpriteOrigin, _doneSprite.deviceIndependentSize());
     const QRectF scaled((sprite.topLeft() - centre) * pulse + centre, sprite.size() * pulse);
     return scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
   }
@@ -144,6 +149,9 @@ void SloganTypingPageState::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   if (_typingDone) {
+    // Shown on a surface of another ratio than the widget's own (a grab), the view is made for it.
+    if (const qreal ratio = ui::paintDevicePixelRatio(painter); ratio != _doneSprite.devicePixelRatio())
+      _renderDoneSprite(ratio);
     const double pulse = pulseScale();
     const QPointF centre = _fit.rect.center();
     painter.translate(centre);

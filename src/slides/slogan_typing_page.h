@@ -70,7 +70,7 @@ class SloganTypingPageState final : public ui::ScreenState {
  private:
   void _onTypingTick();
   void _layOut();
-  void _renderDoneSprite();
+  void _renderDoneSprite(qreal devicePixelRatio);
   QRect _currentPaintedArea() const;
   void _repaintText();
 
@@ -83,7 +83,8 @@ class SloganTypingPageState final : public ui::ScreenState {
 
   ui::RichTextLine _line;
   ui::FittedBox _fit;
-  // The done view, shadow and gradient included, rendered once at its fitted scale.
+  // The done view, shadow and gradient included, rendered once at its fitted
+  // scale and at the device pixel ratio it is painted at.
   QImage _doneSprite;
   QPointF _doneSpriteOrigin;  // the fitted box's top-left inside _doneSprite
   QRect _paintedArea;

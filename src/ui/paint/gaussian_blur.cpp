@@ -100,23 +100,34 @@ void blurAlphaMask(QImage& mask, double sigma) {
   }
 }
 
+CoverageColors coverageColors(QColor color) {
+  const QRgb premultiplied = qPremultiply(color.rgba());
+  const int r = qRed(premultiplied), g = qGreen(premultiplied), b = qBlue(premultiplied),
+            a = qAlpha(premultiplied);
+  CoverageColors byCoverage;
+  for (int m = 0; m < 256; ++m) byCoverage[m] = qRgba(r * m / 255, g * m / 255, b * m / 255, a * m / 255);
+  return byCoverage;
+}
+
+QImage tintedCoverage(const QImage& alphaMask, QColor color) {
+  Q_ASSERT(alphaMask.format() == QImage::Format_Alpha8);
+  QImage out(alphaMask.size(), QImage::Format_ARGB32_Premultiplied);
+  out.setDevicePixelRatio(alphaMask.devicePixelRatio());
+  const CoverageColors byCoverage = coverageColors(color);
+  for (int y = 0; y < alphaMask.height(); ++y) {
+    const uchar* src = alphaMask.constScanLine(y);
+    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < alphaMask.width(); ++x) dst[x] = byCoverage[src[x]];
+  }
+  return out;
+}
+
 QImage coloredBlur(const QImage& alphaMask, double sigma, QColor color) {
   QImage mask = alphaMask.format() == QImage::Format_Alpha8
                     ? alphaMask
                     : alphaMask.convertToFormat(QImage::Format_Alpha8);
   blurAlphaMask(mask, sigma);
-  QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
-  const QRgb premultiplied = qPremultiply(color.rgba());
-  const int r = qRed(premultiplied), g = qGreen(premultiplied), b = qBlue(premultiplied),
-            a = qAlpha(premultiplied);
-  QRgb byCoverage[256];
-  for (int m = 0; m < 256; ++m) byCoverage[m] = qRgba(r * m / 255, g * m / 255, b * m / 255, a * m / 255);
-  for (int y = 0; y < mask.height(); ++y) {
-    const uchar* src = mask.constScanLine(y);
-    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < mask.width(); ++x) dst[x] = byCoverage[src[x]];
-  }
-  return out;
+  return tintedCoverage(mask, color);
 }
 
 }  // namespace ui

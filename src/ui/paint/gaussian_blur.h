@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <array>
+
 namespace ui {
 
 // The sigma a shadow of the given blur radius uses.
@@ -19,6 +21,12 @@ int blurExtent(double sigma);
 
 // Blurs an Alpha8 image in place.
 void blurAlphaMask(QImage& alphaMask, double sigma);
+// The premultiplied pixel of `colour` at each coverage 0..255.
+using CoverageColors = std::array<QRgb, 256>;
+CoverageColors coverageColors(QColor color);
+// A premultiplied ARGB image of `colour` whose alpha is the Alpha8 mask's
+// coverage, at the mask's device pixel ratio.
+QImage tintedCoverage(const QImage& alphaMask, QColor color);
 // A premultiplied ARGB image of `colour` whose alpha is the blurred mask.
 QImage coloredBlur(const QImage& alphaMask, double sigma, QColor color);
 

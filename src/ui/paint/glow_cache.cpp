@@ -13,14 +13,14 @@ namespace {
 // Enough for a few dozen glows of a large word, a few megabytes each at most.
 constexpr qsizetype kSharedBudgetBytes = 48 * 1024 * 1024;
 
-QString keyFor(const QString& text, const QFont& font, double radius, QRgb color) {
+QString keyFor(const QString& text, const QFont& font, double radius, qreal devicePixelRatio) {
   return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
       .arg(font.family())
       .arg(font.pixelSize())
       .arg(font.weight())
       .arg(font.letterSpacing())
       .arg(radius)
-      .arg(color & 0x00FFFFFF, 0, 16)
+      .arg(devicePixelRatio)
       .arg(text);
 }
 }  // namespace
@@ -37,9 +37,9 @@ double GlowCache::quantisedBlurRadius(double blurRadius) {
 }
 
 const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, double blurRadius,
-                                       QRgb color) {
+                                       qreal devicePixelRatio) {
   const double radius = quantisedBlurRadius(blurRadius);
-  const QString key = keyFor(text, font, radius, color);
+  const QString key = keyFor(text, font, radius, devicePixelRatio);
   if (const Glow* found = _glows.object(key)) return *found;
   if (_oversized && _oversizedKey == key) return *_oversized;
 
@@ -50,11 +50,11 @@ const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, d
                    int(std::ceil(metrics.ascent() + metrics.descent())) + 2 * pad);
   const QPointF baseline(pad, pad + metrics.ascent());
   ++_blursComputed;
-  return _keep(key, {textGlow(text, font, size, baseline, sigma, QColor::fromRgb(color)), -baseline});
+  return _keep(key, {textGlowMask(text, font, size, baseline, sigma, devicePixelRatio), -baseline});
 }
 
 const GlowCache::Glow& GlowCache::_keep(const QString& key, Glow glow) {
-  const qsizetype cost = glow.image.sizeInBytes();
+  const qsizetype cost = glow.mask.sizeInBytes();
   _oversized.reset();
   _oversizedKey.clear();
   if (cost > _glows.maxCost()) {
@@ -69,7 +69,7 @@ const GlowCache::Glow& GlowCache::_keep(const QString& key, Glow glow) {
 }
 
 qsizetype GlowCache::bytesUsed() const {
-  return _glows.totalCost() + (_oversized ? _oversized->image.sizeInBytes() : 0);
+  return _glows.totalCost() + (_oversized ? _oversized->mask.sizeInBytes() : 0);
 }
 
 int GlowCache::size() const { return int(_glows.size()) + (_oversized ? 1 : 0); }

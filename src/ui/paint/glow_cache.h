@@ -2,7 +2,9 @@
 
 // Blurred glows of single lines of text, each blurred once and kept in a
 // least-recently-used cache bounded in bytes, so that a pulse that repeats the
-// same sizes and blur radii reuses its blurs instead of recomputing them.
+// same sizes and blur radii reuses its blurs instead of recomputing them. A
+// glow is coverage alone, one byte per device pixel; it takes its colour
+// when drawn (MaskTinter).
 
 #include <QCache>
 #include <QFont>
@@ -18,8 +20,8 @@ namespace ui {
 class GlowCache {
  public:
   struct Glow {
-    QImage image;    // premultiplied, in the opaque colour asked for
-    QPointF offset;  // the image's top-left relative to the text's baseline origin
+    QImage mask;     // Format_Alpha8 at the device pixel ratio asked for
+    QPointF offset;  // the mask's top-left relative to the text's baseline origin, in logical pixels
   };
 
   explicit GlowCache(qsizetype byteBudget);
@@ -34,12 +36,15 @@ class GlowCache {
   static constexpr double kBlurRadiusStep = 1.0;
   static double quantisedBlurRadius(double blurRadius);
 
-  // The glow of `text` in `font` with the given shadow blur radius, in `colour`
-  // made opaque; callers apply the shadow's opacity when they draw it. The
-  // reference stays valid until the next call.
-  const Glow& glow(const QString& text, const QFont& font, double blurRadius, QRgb color);
+  // The glow of `text` in `font` with the given shadow blur radius, made at
+  // the device pixel ratio it will be drawn at. The reference stays valid
+  // until the next call.
+  const Glow& glow(const QString& text, const QFont& font, double blurRadius, qreal devicePixelRatio);
+  // Glows no longer carry a colour; a colour passed where the ratio goes must not compile.
+  const Glow& glow(const QString&, const QFont&, double, QRgb) = delete;
 
   qint64 blursComputed() const { return _blursComputed; }
+  // The bytes of every mask held, the oversized one included.
   qsizetype bytesUsed() const;
   int size() const;
   void clear();

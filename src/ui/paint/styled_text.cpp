@@ -1,7 +1,9 @@
 #include "ui/paint/styled_text.h"
 
+#include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/glow_cache.h"
+#include "ui/paint/mask_tinter.h"
 #include "ui/paint/text_run.h"
 
 #include <QFontMetricsF>
@@ -18,10 +20,11 @@ void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& t
   if (hasGlow(style)) {
     const QColor color = style.shadow->color;
     const auto& glow =
-        GlowCache::shared().glow(text, font, style.shadow->blurRadius, color.rgb() | 0xFF000000u);
+        GlowCache::shared().glow(text, font, style.shadow->blurRadius, paintDevicePixelRatio(painter));
     const double opacity = painter.opacity();
     painter.setOpacity(opacity * color.alphaF());
-    painter.drawImage(baselineOrigin + glow.offset, glow.image);
+    MaskTinter::shared().draw(painter, baselineOrigin + glow.offset, glow.mask,
+                              QColor::fromRgb(color.rgb() | 0xFF000000u));
     painter.setOpacity(opacity);
   }
   drawTextRun(painter, baselineOrigin, text, font, style.color);

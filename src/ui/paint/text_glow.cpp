@@ -5,17 +5,23 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace ui {
 
-QImage textGlow(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin, double sigma,
-                QColor color) {
-  QImage mask(imageSize, QImage::Format_Alpha8);
+QImage textGlowMask(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin,
+                    double sigma, qreal devicePixelRatio) {
+  const QSize devicePixels(int(std::ceil(imageSize.width() * devicePixelRatio)),
+                           int(std::ceil(imageSize.height() * devicePixelRatio)));
+  QImage mask(devicePixels, QImage::Format_Alpha8);
+  mask.setDevicePixelRatio(devicePixelRatio);
   mask.fill(0);
   {
     QPainter p(&mask);
     drawTextRun(p, baselineOrigin, text, font, Qt::black);
   }
-  return coloredBlur(mask, sigma, color);
+  blurAlphaMask(mask, sigma * devicePixelRatio);
+  return mask;
 }
 
 }  // namespace ui

@@ -4,7 +4,6 @@
 // and blurred once, the single path by which both the shared glow cache and
 // text sprites turn text into a soft shadow.
 
-#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPointF>
@@ -13,10 +12,11 @@
 
 namespace ui {
 
-// A premultiplied image of `imageSize` in `colour` whose alpha is the glyphs'
-// coverage, drawn with the baseline starting at `baselineOrigin` and blurred
-// with `sigma`. The caller leaves room around the text for the blur's spread.
-QImage textGlow(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin, double sigma,
-                QColor color);
+// An Alpha8 mask of `imageSize` logical pixels, made at `devicePixelRatio`:
+// the glyphs' coverage, drawn with the baseline starting at `baselineOrigin`
+// and blurred with `sigma`, both in logical pixels. The caller leaves room
+// around the text for the blur's spread.
+QImage textGlowMask(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin,
+                    double sigma, qreal devicePixelRatio);
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/paint/text_sprite.h"
 
+#include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/text_glow.h"
 #include "ui/paint/text_run.h"
@@ -15,27 +16,35 @@ void TextSprite::set(const QString& text, const TextStyle& style) {
   _text = text;
   _style = style;
   _valid = true;
+  const QFontMetricsF metrics(_style.font());
+  _size = QSizeF(metrics.horizontalAdvance(_text), metrics.height());
+  const int pad = (_hasGlow() ? blurExtent(_sigma()) : 0) + 2;
+  _imageSize = QSize(int(std::ceil(_size.width())) + 2 * pad, int(std::ceil(_size.height())) + 2 * pad);
+  _imageOrigin = QPoint(pad, pad);
   _render();
 }
 
-void TextSprite::_render() {
-  const QFont font = _style.font();
-  const QFontMetricsF metrics(font);
-  _size = QSizeF(metrics.horizontalAdvance(_text), metrics.height());
-  const double sigma = _style.shadow ? sigmaForBlurRadius(_style.shadow->blurRadius) : 0.0;
-  const bool glow = _style.shadow && _style.shadow->color.alpha() > 0;
-  const int pad = (glow ? blurExtent(sigma) : 0) + 2;
-  const QSize imageSize(int(std::ceil(_size.width())) + 2 * pad, int(std::ceil(_size.height())) + 2 * pad);
-  _imageOrigin = QPoint(pad, pad);
+bool TextSprite::_hasGlow() const { return _style.shadow && _style.shadow->color.alpha() > 0; }
+
+double TextSprite::_sigma() const {
+  return _style.shadow ? sigmaForBlurRadius(_style.shadow->blurRadius) : 0.0;
+}
+
+void TextSprite::_render() const {
   if (_text.isEmpty()) {
     _image = QImage();
     return;
   }
-  const QPointF baseline(pad, pad + metrics.ascent());
-  if (glow) {
-    _image = textGlow(_text, font, imageSize, baseline, sigma, _style.shadow->color);
+  const QFont font = _style.font();
+  const QPointF baseline(_imageOrigin.x(), _imageOrigin.y() + QFontMetricsF(font).ascent());
+  if (_hasGlow()) {
+    _image = tintedCoverage(textGlowMask(_text, font, _imageSize, baseline, _sigma(), _devicePixelRatio),
+                            _style.shadow->color);
   } else {
-    _image = QImage(imageSize, QImage::Format_ARGB32_Premultiplied);
+    _image = QImage(QSize(int(std::ceil(_imageSize.width() * _devicePixelRatio)),
+                          int(std::ceil(_imageSize.height() * _devicePixelRatio))),
+                    QImage::Format_ARGB32_Premultiplied);
+    _image.setDevicePixelRatio(_devicePixelRatio);
     _image.fill(Qt::transparent);
   }
   QPainter p(&_image);
@@ -43,12 +52,16 @@ void TextSprite::_render() {
 }
 
 void TextSprite::paint(QPainter& painter, QPointF topLeft) const {
-  if (_image.isNull()) return;
+  if (_text.isEmpty()) return;
+  if (const qreal ratio = paintDevicePixelRatio(painter); ratio != _devicePixelRatio) {
+    _devicePixelRatio = ratio;
+    _render();
+  }
   painter.drawImage(topLeft - QPointF(_imageOrigin), _image);
 }
 
 QRectF TextSprite::paintedRect(QPointF topLeft) const {
-  return QRectF(topLeft - QPointF(_imageOrigin), QSizeF(_image.size()));
+  return QRectF(topLeft - QPointF(_imageOrigin), QSizeF(_imageSize));
 }
 
 }  // namespace ui

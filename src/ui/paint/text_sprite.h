@@ -1,8 +1,9 @@
 #pragma once
 
-// One line of styled text rendered once, with its glow, into a cached image,
-// so that painting it again costs one image blit instead of a text layout
-// and a blur. The cache is rebuilt only when the text or the style changes.
+// One line of styled text rendered once, with its glow, into a cached image
+// at the device pixel ratio it is painted at, so that painting it again costs
+// one image blit instead of a text layout and a blur. The cache is rebuilt
+// only when the text, the style or the painter's device pixel ratio changes.
 
 #include "ui/paint/text_style.h"
 
@@ -16,7 +17,9 @@ class TextSprite {
   void set(const QString& text, const TextStyle& style);
   // The line's own box (without the glow's spread), at the origin.
   QSizeF size() const { return _size; }
-  // What paint() draws: the line with its glow, premultiplied; null for empty text.
+  // What paint() draws: the line with its glow, premultiplied, at the device
+  // pixel ratio last painted at (1 before the first paint); null for empty text.
+  // Text and glow are two colours in one image, so it stays four bytes a pixel.
   const QImage& image() const { return _image; }
   // Paints with the line's box at `topLeft`; the glow may spread beyond it.
   void paint(QPainter& painter, QPointF topLeft) const;
@@ -24,14 +27,19 @@ class TextSprite {
   QRectF paintedRect(QPointF topLeft) const;
 
  private:
-  void _render();
+  bool _hasGlow() const;
+  double _sigma() const;
+  void _render() const;
 
   QString _text;
   TextStyle _style;
   bool _valid = false;
   QSizeF _size;
-  QImage _image;
-  QPoint _imageOrigin;  // where the line's box starts inside _image
+  QSize _imageSize;     // in logical pixels, whatever the ratio it is rendered at
+  QPoint _imageOrigin;  // where the line's box starts inside _image, in logical pixels
+  // Rendered again on the first paint at another device pixel ratio.
+  mutable qreal _devicePixelRatio = 1.0;
+  mutable QImage _image;
 };
 
 }  // namespace ui

@@ -7,7 +7,9 @@
 namespace {
 
 constexpr qsizetype kRoomyBudget = 48 * 1024 * 1024;
-constexpr QRgb kCyan = 0xFF18FFFF;
+// Glyph edges rasterised at two resolutions differ a little before the blur
+// evens them out (measured: 2); a blur left at 1× sigma is off by 86.
+constexpr int kShapeTolerance = 4;
 
 QFont fontOf(double size, double letterSpacing = 8) {
   ui::TextStyle style;
@@ -22,11 +24,18 @@ struct Request {
   double size = 150;
   double letterSpacing = 8;
   double blurRadius = 12.2;
-  QRgb color = kCyan;
+  qreal devicePixelRatio = 1.0;
 };
 
 const ui::GlowCache::Glow& ask(ui::GlowCache& cache, const Request& r) {
-  return cache.glow(r.text, fontOf(r.size, r.letterSpacing), r.blurRadius, r.color);
+  return cache.glow(r.text, fontOf(r.size, r.letterSpacing), r.blurRadius, r.devicePixelRatio);
+}
+
+int densestCoverage(const QImage& mask) {
+  int densest = 0;
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x) densest = std::max(densest, int(mask.constScanLine(y)[x]));
+  return densest;
 }
 
 }  // namespace
@@ -41,6 +50,8 @@ class GlowCacheTest : public QObject {
   void secondRequestBlursAgainOnlyWhenTheGlowDiffers();
   void evictsTheLeastRecentlyUsedGlowToStayWithinBudget();
   void glowLargerThanTheWholeBudgetIsStillReturnedAndKeptUntilTheNext();
+  void holdsOneBytePerDevicePixel();
+  void glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape();
 };
 
 void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers_data() {
@@ -54,9 +65,8 @@ void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers_data() {
   };
   QTest::newRow("same") << first << false;
   QTest::newRow("radius rounds alike") << with([](Request& r) { r.blurRadius = 11.8; }) << false;
-  QTest::newRow("only the alpha differs") << with([](Request& r) { r.color = 0x4018FFFF; }) << false;
   QTest::newRow("radius rounds apart") << with([](Request& r) { r.blurRadius = 12.6; }) << true;
-  QTest::newRow("other color") << with([](Request& r) { r.color = 0xFFFF0000; }) << true;
+  QTest::newRow("other device pixel ratio") << with([](Request& r) { r.devicePixelRatio = 2; }) << true;
   QTest::newRow("other size") << with([](Request& r) { r.size = 151; }) << true;
   QTest::newRow("other spacing") << with([](Request& r) { r.letterSpacing = 4; }) << true;
   QTest::newRow("other text") << with([](Request& r) { r.text = QStringLiteral("TAVIRA"); }) << true;
@@ -67,7 +77,7 @@ void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers() {
   QFETCH(bool, blursAgain);
   ui::GlowCache cache(kRoomyBudget);
   const ui::GlowCache::Glow& glow = ask(cache, Request{});
-  QVERIFY(!glow.image.isNull());
+  QVERIFY(!glow.mask.isNull());
   QCOMPARE(cache.blursComputed(), 1);
   ask(cache, second);
   QCOMPARE(cache.blursComputed(), blursAgain ? 2 : 1);
@@ -75,10 +85,10 @@ void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers() {
 }
 
 void GlowCacheTest::evictsTheLeastRecentlyUsedGlowToStayWithinBudget() {
-  // Three glows of one size in three colours; the budget holds two and a half.
+  // Three glows of nearly one size; the budget holds two and a half of the smallest.
   Request a, b, c;
-  b.color = 0xFFFF0000;
-  c.color = 0xFF00FF00;
+  b.text = QStringLiteral("TAVIRA");
+  c.text = QStringLiteral("TAVIRE");
   qsizetype oneGlow = 0;
   {
     ui::GlowCache probe(kRoomyBudget);
@@ -105,24 +115,54 @@ void GlowCacheTest::glowLargerThanTheWholeBudgetIsStillReturnedAndKeptUntilTheNe
   ui::GlowCache cache(1024);
   Request big;
   const ui::GlowCache::Glow& glow = ask(cache, big);
-  QVERIFY(glow.image.sizeInBytes() > 1024);
-  // The glow is whole: its densest pixel is well covered, in the colour asked for.
-  QRgb densest = 0;
-  for (int y = 0; y < glow.image.height(); ++y)
-    for (int x = 0; x < glow.image.width(); ++x)
-      if (qAlpha(glow.image.pixel(x, y)) > qAlpha(densest)) densest = glow.image.pixel(x, y);
-  QVERIFY2(qAlpha(densest) > 128, qPrintable(QStringLiteral("densest alpha %1").arg(qAlpha(densest))));
-  QVERIFY2(testing_support::colorNear(qUnpremultiply(densest) | 0xFF000000, kCyan, 3),
-           qPrintable(QString::number(qUnpremultiply(densest), 16)));
-  QCOMPARE(ask(cache, big).image.cacheKey(), glow.image.cacheKey());
+  QVERIFY(glow.mask.sizeInBytes() > 1024);
+  // The glow is whole: its densest pixel is well covered.
+  const int densest = densestCoverage(glow.mask);
+  QVERIFY2(densest > 128, qPrintable(QStringLiteral("densest coverage %1").arg(densest)));
+  QCOMPARE(ask(cache, big).mask.cacheKey(), glow.mask.cacheKey());
   QCOMPARE(cache.blursComputed(), 1);
   // The next glow replaces it: the cache never holds more than the newest oversized glow.
   Request other = big;
-  other.color = 0xFFFF0000;
+  other.text = QStringLiteral("TAVIRA");
   ask(cache, other);
   QCOMPARE(cache.size(), 1);
   ask(cache, big);
   QCOMPARE(cache.blursComputed(), 3);
+}
+
+void GlowCacheTest::holdsOneBytePerDevicePixel() {
+  ui::GlowCache cache(kRoomyBudget);
+  Request wide;
+  wide.text = QStringLiteral("TAVIRO TAVIRO");
+  const QImage first = ask(cache, Request{}).mask;
+  const QImage second = ask(cache, wide).mask;
+  for (const QImage& mask : {first, second}) {
+    QCOMPARE(mask.format(), QImage::Format_Alpha8);
+    // Rows are padded to four bytes at most.
+    QVERIFY(mask.bytesPerLine() < mask.width() + 4);
+  }
+  QCOMPARE(cache.bytesUsed(), first.sizeInBytes() + second.sizeInBytes());
+}
+
+void GlowCacheTest::glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape() {
+  ui::GlowCache cache(kRoomyBudget);
+  Request sharp;
+  sharp.devicePixelRatio = 2;
+  const ui::GlowCache::Glow one = ask(cache, Request{});
+  const ui::GlowCache::Glow two = ask(cache, sharp);
+  QCOMPARE(two.mask.devicePixelRatio(), 2.0);
+  QCOMPARE(two.mask.size(), one.mask.size() * 2);
+  QCOMPARE(two.offset, one.offset);
+  // Each 2 × 2 block averages to the 1× coverage: glyphs and blur were scaled alike.
+  int worst = 0;
+  for (int y = 0; y < one.mask.height(); ++y)
+    for (int x = 0; x < one.mask.width(); ++x) {
+      const uchar* top = two.mask.constScanLine(2 * y) + 2 * x;
+      const uchar* bottom = two.mask.constScanLine(2 * y + 1) + 2 * x;
+      const int average = (top[0] + top[1] + bottom[0] + bottom[1] + 2) / 4;
+      worst = std::max(worst, std::abs(average - one.mask.constScanLine(y)[x]));
+    }
+  QVERIFY2(worst <= kShapeTolerance, qPrintable(QStringLiteral("off by %1").arg(worst)));
 }
 
 QTEST_MAIN(GlowCacheTest)

@@ -1,0 +1,37 @@
+#pragma once
+
+// Draws single-channel coverage masks (Format_Alpha8) in one colour, with the
+// same pixels as a premultiplied image of that colour times the coverage, so
+// that cached glows can be kept at one byte per pixel and tinted when drawn.
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+
+namespace ui {
+
+class MaskTinter {
+ public:
+  // The tinter every painter of glows shares; one scratch image serves them all.
+  static MaskTinter& shared();
+
+  // Draws `mask` with its top-left at `topLeft` in the painter's coordinates,
+  // at the mask's device pixel ratio, in `color` and the painter's opacity.
+  void draw(QPainter& painter, QPointF topLeft, const QImage& mask, QColor color);
+
+  // The premultiplied scratch the masks are expanded into; it only grows.
+  QSize scratchSize() const { return _scratch.size(); }
+
+ private:
+  void _reserve(QSize size);
+  void _tint(const QImage& mask, QColor color);
+
+  QImage _scratch;
+  // What the scratch holds now, so that a glow drawn again frame after frame
+  // in the same colour is expanded once.
+  qint64 _tintedKey = 0;
+  QRgb _tintedColor = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,153 @@
+#include "ui/paint/mask_tinter.h"
+#include "support/failure_pictures.h"
+#include "ui/paint/gaussian_blur.h"
+#include "ui/paint/text_glow.h"
+#include "ui/paint/text_style.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr QRgb kCyan = 0xFF18FFFF;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QSize kCanvas(700, 320);
+
+// A real glow of large text: every coverage from clear to dense occurs in it.
+QImage glowMask(const QString& text = QStringLiteral("TAVIRO"), double fontSize = 120) {
+  ui::TextStyle style;
+  style.fontSize = fontSize;
+  style.bold = true;
+  style.letterSpacing = 8;
+  const QFontMetricsF metrics(style.font());
+  const double sigma = ui::sigmaForBlurRadius(16);
+  const int pad = ui::blurExtent(sigma) + 2;
+  const QSize size(int(metrics.horizontalAdvance(text)) + 2 * pad, int(metrics.height()) + 2 * pad);
+  return ui::textGlowMask(text, style.font(), size, QPointF(pad, pad + metrics.ascent()), sigma, 1.0);
+}
+
+// The premultiplied image a glow was kept as before it was kept as coverage:
+// each coverage m of 255 scales every channel of the premultiplied colour.
+QImage colouredTheOldWay(const QImage& mask, QRgb color) {
+  QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x) {
+      const int m = mask.constScanLine(y)[x];
+      out.setPixel(x, y, qRgba(qRed(color) * m / 255, qGreen(color) * m / 255, qBlue(color) * m / 255, m));
+    }
+  return out;
+}
+
+QImage canvas(QImage::Format format) {
+  QImage image(kCanvas, format);
+  image.fill(format == QImage::Format_RGB32 ? QColor(0x1A, 0x23, 0x7E) : QColor(Qt::transparent));
+  return image;
+}
+
+void prepare(QPainter& p, double opacity, const QTransform& transform) {
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setTransform(transform);
+  p.setOpacity(opacity);
+}
+
+}  // namespace
+
+class MaskTinterTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void drawsTheSamePixelsAsTheOldPremultipliedGlow_data();
+  void drawsTheSamePixelsAsTheOldPremultipliedGlow();
+  void tintsAgainForAnotherColourOrAChangedMask();
+  void scratchDoesNotGrowForASmallerGlowAfterALargerOne();
+};
+
+void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow_data() {
+  QTest::addColumn<QImage::Format>("format");
+  QTest::addColumn<double>("opacity");
+  QTest::addColumn<QPointF>("at");
+  QTest::addColumn<QTransform>("transform");
+  const QTransform none;
+  // The slogan's done view draws its glow scaled down into a sprite.
+  const QTransform fitted = QTransform::fromTranslate(12, 9).scale(0.83, 0.83);
+  QTest::newRow("window, opaque, at origin") << QImage::Format_RGB32 << 1.0 << QPointF(0, 0) << none;
+  QTest::newRow("window, 0.4, whole offset") << QImage::Format_RGB32 << 0.4 << QPointF(57, 31) << none;
+  QTest::newRow("window, 0.25, fractional offset")
+      << QImage::Format_RGB32 << 0.25 << QPointF(40.4, 12.7) << none;
+  QTest::newRow("window, 0.05, partly off the canvas")
+      << QImage::Format_RGB32 << 0.05 << QPointF(-90, -40) << none;
+  QTest::newRow("window, 0.4, clipped at the far edge")
+      << QImage::Format_RGB32 << 0.4 << QPointF(300, 200) << none;
+  QTest::newRow("sprite, 0.25, scaled smoothly")
+      << QImage::Format_ARGB32_Premultiplied << 0.25 << QPointF(3.5, 2) << fitted;
+  QTest::newRow("sprite, 1, rotated")
+      << QImage::Format_ARGB32_Premultiplied << 1.0 << QPointF(60, 0) << QTransform().rotate(7);
+}
+
+void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow() {
+  QFETCH(QImage::Format, format);
+  QFETCH(double, opacity);
+  QFETCH(QPointF, at);
+  QFETCH(QTransform, transform);
+  testing_support::FailurePictures pictures;
+  const QImage mask = glowMask();
+  ui::MaskTinter tinter;
+  {
+    // A larger glow drawn before leaves pixels in the scratch around this one's.
+    QImage elsewhere = canvas(format);
+    QPainter p(&elsewhere);
+    tinter.draw(p, QPointF(0, 0), glowMask(QStringLiteral("TAVIRO TAVIRO"), 150), QColor::fromRgb(kRed));
+  }
+  auto paint = [&](const std::function<void(QPainter&)>& draw) {
+    QImage image = canvas(format);
+    QPainter p(&image);
+    prepare(p, opacity, transform);
+    draw(p);
+    return image;
+  };
+  const QImage expected =
+      pictures.keep(paint([&](QPainter& p) { p.drawImage(at, colouredTheOldWay(mask, kCyan)); }), "expected");
+  const QImage actual =
+      pictures.keep(paint([&](QPainter& p) { tinter.draw(p, at, mask, QColor::fromRgb(kCyan)); }), "actual");
+  QCOMPARE(actual, expected);
+}
+
+void MaskTinterTest::tintsAgainForAnotherColourOrAChangedMask() {
+  ui::MaskTinter tinter;
+  QImage mask = glowMask();
+  auto drawn = [&](QRgb color) {
+    QImage image = canvas(QImage::Format_RGB32);
+    QPainter p(&image);
+    tinter.draw(p, QPointF(10, 10), mask, QColor::fromRgb(color));
+    return image;
+  };
+  auto expected = [&](QRgb color) {
+    QImage image = canvas(QImage::Format_RGB32);
+    QPainter p(&image);
+    p.drawImage(QPointF(10, 10), colouredTheOldWay(mask, color));
+    return image;
+  };
+  drawn(kCyan);
+  QCOMPARE(drawn(kRed), expected(kRed));
+  // The same image object, changed in place, is another glow.
+  mask.fill(200);
+  QCOMPARE(drawn(kRed), expected(kRed));
+}
+
+void MaskTinterTest::scratchDoesNotGrowForASmallerGlowAfterALargerOne() {
+  ui::MaskTinter tinter;
+  QImage image = canvas(QImage::Format_RGB32);
+  QPainter p(&image);
+  const QImage large = glowMask(QStringLiteral("TAVIRO TAVIRO"), 150);
+  tinter.draw(p, QPointF(0, 0), large, QColor::fromRgb(kCyan));
+  QCOMPARE(tinter.scratchSize(), large.size());
+  tinter.draw(p, QPointF(0, 0), glowMask(), QColor::fromRgb(kCyan));
+  QCOMPARE(tinter.scratchSize(), large.size());
+  // Taller but narrower: the scratch grows only in height.
+  QImage tall(40, large.height() + 30, QImage::Format_Alpha8);
+  tall.fill(90);
+  tinter.draw(p, QPointF(0, 0), tall, QColor::fromRgb(kCyan));
+  QCOMPARE(tinter.scratchSize(), QSize(large.width(), tall.height()));
+}
+
+QTEST_MAIN(MaskTinterTest)
+#include "mask_tinter_test.moc"
