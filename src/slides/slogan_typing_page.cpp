@@ -1,5 +1,6 @@
 #include "slides/slogan_typing_page.h"
 
+#include "ui/glow_request.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/glow_cache.h"
 #include "ui/paint/gradient_mask.h"
@@ -43,11 +44,14 @@ void SloganTypingPageState::initState() {
       {ui::Tween{kPulsePeak, 1.0, ui::curves::easeIn}, 50.0},
   });
   _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
+  _doneViewQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
+  scheduler().startDelay(this, kDoneViewPrepareDelayMs, [this] { _prepareDoneView(); });
   _layOut();
 }
 
 void SloganTypingPageState::dispose() {
   _typingTimer.cancel();
+  _doneViewQueue->clear();
   _animController->dispose();
   ui::ScreenState::dispose();
 }
@@ -70,14 +74,20 @@ void SloganTypingPageState::_onTypingTick() {
   _repaintText();
 }
 
+ui::RichTextLine SloganTypingPageState::_doneLine() const {
+  ui::RichTextLine line(baseStyle());
+  line.addText(_slogan,
+               ui::TextSpanStyle()
+                   .withLetterSpacing(kDoneLetterSpacing)
+                   .withShadow({ui::palette::withOpacity(kShadowColor, kShadowOpacity), kShadowBlurRadius}));
+  return line;
+}
+
 void SloganTypingPageState::_layOut() {
-  _line = ui::RichTextLine(baseStyle());
   if (_typingDone) {
-    _line.addText(_slogan, ui::TextSpanStyle()
-                               .withLetterSpacing(kDoneLetterSpacing)
-                               .withShadow({ui::palette::withOpacity(kShadowColor, kShadowOpacity),
-                                            kShadowBlurRadius}));
+    _line = _doneLine();
   } else {
+    _line = ui::RichTextLine(baseStyle());
     const QString typed = _slogan.left(_charCount);
     const qsizetype at = typed.indexOf(kHighlight);
     if (at < 0) {
@@ -91,15 +101,28 @@ void SloganTypingPageState::_layOut() {
     }
   }
   _fit = ui::fitInto(_line.size(), fittedArea());
-  if (_typingDone)
-    _renderDoneSprite();
-  else
-    _doneSprite = QImage();
+  // Whatever slices are still to come run now: the done view is due in this frame.
+  if (_typingDone) {
+    _paintDoneSprite();
+    _shadeDoneSprite();
+  }
 }
 
-void SloganTypingPageState::_renderDoneSprite() {
-  const QRectF inkAtOrigin = _line.paintedRect(QPointF(0, 0));
-  const double s = _fit.scale;
+void SloganTypingPageState::_prepareDoneView() {
+  // The shadow's blur is the dearest part, so it gets a frame of its own.
+  const ui::TextStyle shadowed = _doneLine().pieceStyle(0);
+  ui::enqueueGlows(*_doneViewQueue, {{_slogan, shadowed.font(), shadowed.shadow->blurRadius,
+                                      shadowed.shadow->color.rgb() | 0xFF000000u}});
+  _doneViewQueue->enqueue([this] { return _paintDoneSprite(); });
+  _doneViewQueue->enqueue([this] { return _shadeDoneSprite(); });
+}
+
+bool SloganTypingPageState::_paintDoneSprite() {
+  if (_doneSpriteStage != DoneSpriteStage::kNone) return false;
+  const ui::RichTextLine line = _doneLine();
+  const ui::FittedBox fit = ui::fitInto(line.size(), fittedArea());
+  const QRectF inkAtOrigin = line.paintedRect(QPointF(0, 0));
+  const double s = fit.scale;
   // One spare pixel on each side keeps the pulse's smooth scaling from clipping the shadow's edge.
   const QRect spriteRect =
       QRectF(inkAtOrigin.topLeft() * s, inkAtOrigin.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -111,14 +134,25 @@ void SloganTypingPageState::_renderDoneSprite() {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(_doneSpriteOrigin);
     p.scale(s, s);
-    _line.paint(p, QPointF(0, 0));
+    line.paint(p, QPointF(0, 0));
   }
-  const QRectF box(_doneSpriteOrigin, _line.size() * s);
-  ui::modulateByDiagonalGradient(_doneSprite, box, gradientStops());
+  _doneSpriteBox = QRectF(_doneSpriteOrigin, line.size() * s);
+  _doneSpriteStage = DoneSpriteStage::kPainted;
+  return true;
+}
+
+bool SloganTypingPageState::_shadeDoneSprite() {
+  if (_doneSpriteStage != DoneSpriteStage::kPainted) return false;
+  ui::modulateByDiagonalGradient(_doneSprite, _doneSpriteBox, gradientStops());
+  _doneSpriteStage = DoneSpriteStage::kShaded;
+  return true;
 }
 
 void SloganTypingPageState::resizeEvent(QResizeEvent* event) {
   ui::ScreenState::resizeEvent(event);
+  // The done view's image is fitted to the slide's width.
+  _doneSpriteStage = DoneSpriteStage::kNone;
+  _doneSprite = QImage();
   if (_animController) _layOut();
 }
 

@@ -1,5 +1,6 @@
 #include "slides/taviro_typing_page.h"
 
+#include "ui/paint/glow_cache.h"
 #include "ui/paint/styled_text.h"
 #include "ui/time/curves.h"
 
@@ -7,7 +8,17 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
 namespace slides {
+
+namespace {
+// Fine enough that no frame's value falls between two samples with another glow.
+constexpr int kPulseSamples = 4000;
+}  // namespace
 
 std::unique_ptr<ui::ScreenState> TaviroTypingPage::createState() const {
   return std::make_unique<TaviroTypingPageState>();
@@ -18,6 +29,27 @@ TaviroTypingPageState::TaviroTypingPageState() {
   for (int length = 1; length <= kBrand.size(); ++length) _frames << kBrand.left(length);
 }
 
+std::vector<ui::GlowRequest> TaviroTypingPageState::pulseGlows() {
+  const ui::Tween scale{1.0, kPulseScaleEnd, ui::curves::elasticOut};
+  const double reach = std::min(1.0, double(kTypingPeriodMs) / kPulseDurationMs);
+  std::set<std::pair<long, double>> seen;
+  std::vector<ui::GlowRequest> glows;
+  for (int i = 0; i <= kPulseSamples; ++i) {
+    const double v = reach * i / kPulseSamples;
+    // A shadow that rounds to no alpha at all draws nothing.
+    if (ui::palette::withOpacity(kPulseColor, v).alpha() == 0) continue;
+    ui::TextStyle style;
+    style.fontSize = kFontSize * scale.at(v);
+    style.bold = true;
+    style.letterSpacing = kLetterSpacing;
+    // Qt rounds pixel sizes to whole pixels, so the key is known before a font is built.
+    const double radius = ui::GlowCache::quantisedBlurRadius(kGlowMaxBlurRadius * v);
+    if (!seen.insert({std::lround(style.fontSize), radius}).second) continue;
+    glows.push_back({kBrand, style.font(), radius, kPulseColor | 0xFF000000u});
+  }
+  return glows;
+}
+
 void TaviroTypingPageState::initState() {
   ui::ScreenState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseDurationMs);
@@ -25,10 +57,13 @@ void TaviroTypingPageState::initState() {
   _scaleAnim = ui::Tween{1.0, kPulseScaleEnd, ui::curves::elasticOut};
   _colorAnim = ui::ColorTween{kTextColor, kPulseColor};
   _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
+  _glowQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
+  ui::enqueueGlows(*_glowQueue, pulseGlows());
 }
 
 void TaviroTypingPageState::dispose() {
   _typingTimer.cancel();
+  _glowQueue->clear();
   _animController->dispose();
   ui::ScreenState::dispose();
 }

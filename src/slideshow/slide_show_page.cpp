@@ -46,6 +46,9 @@ void SlideShowPageState::initState() {
   _layoutOverlays();
   _setWindowSize();
   _startAutoSlide();
+  _glowWarmUp = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
+  for (const ui::Screen* page : _description.pages())
+    ui::enqueueGlows(*_glowWarmUp, page->glowsNeededAtMount());
 }
 
 void SlideShowPageState::_setWindowSize() {
@@ -95,6 +98,7 @@ void SlideShowPageState::_buildTimeDisplay() {
 
 void SlideShowPageState::dispose() {
   _autoSlideTimer.cancel();
+  _glowWarmUp->clear();
   _timeDisplay.reset();
   _pageController->dispose();
   ui::ScreenState::dispose();

@@ -14,6 +14,7 @@
 #include "slides/slide_size.h"
 #include "slides/slogan_typing_page.h"
 #include "slides/taviro_typing_page.h"
+#include "ui/frame_work_queue.h"
 #include "ui/paged_view.h"
 #include "ui/screen.h"
 #include "ui/time/animation_controller.h"
@@ -108,6 +109,8 @@ class SlideShowPageState final : public ui::ScreenState {
   // and opening it again does not wipe out the count of wrong codes.
   exit_lock::WrongCodeThrottle _wrongCodes;
   exit_lock::PasswordDialog _dialog;
+  // Blurs, one per frame from launch on, the glows pages draw from their first frame.
+  std::unique_ptr<ui::FrameWorkQueue> _glowWarmUp;
 };
 
 }  // namespace slideshow
