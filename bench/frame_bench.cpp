@@ -1,10 +1,13 @@
 // Frame cost of the whole kiosk: one 20 s carousel cycle at 60 frames a
 // second in virtual time, offscreen at 1080 × 1920, painting what each frame
-// changed the way the product does. Reports the median and 99th percentile
-// frame time next to a plain full-window fill measured in the same run.
+// changed the way the product does. Reports the median, 99th percentile and
+// worst frame time next to a plain full-window fill measured in the same run,
+// for the first cycle of a freshly started kiosk (cold caches) and for a
+// cycle of a kiosk that has already run one.
 
 #include "app/kiosk_command_line.h"
 #include "app/virtual_kiosk.h"
+#include "ui/paint/glow_cache.h"
 #include "ui/paint/theme.h"
 #include "ui/time/paint_flush.h"
 
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -59,10 +63,9 @@ std::vector<double> fillSamples() {
   return samples;
 }
 
-std::vector<double> cycleSamples(double* paintsPerFrame) {
-  app::VirtualKiosk kiosk(g_settings);
-  kiosk.advanceTo(0);
-  flushPaints();
+// Times every frame of the kiosk's next cycle.
+std::vector<double> cycleSamples(app::VirtualKiosk& kiosk, double* paintsPerFrame) {
+  const double startMs = kiosk.scheduler().nowMs();
   int paints = 0;
   struct Counter : QObject {
     int* count;
@@ -78,13 +81,39 @@ std::vector<double> cycleSamples(double* paintsPerFrame) {
   const int frames = int(kCycleMs / kFrameMs);
   for (int frame = 1; frame <= frames; ++frame) {
     clock.start();
-    kiosk.advanceTo(frame * kFrameMs);
+    kiosk.advanceTo(startMs + frame * kFrameMs);
     flushPaints();
     samples.push_back(double(clock.nsecsElapsed()) / 1e6);
   }
   qApp->removeEventFilter(&counter);
   *paintsPerFrame = double(paints) / frames;
   return samples;
+}
+
+// A kiosk as it starts: every cache the frames fill begins empty.
+std::unique_ptr<app::VirtualKiosk> freshKiosk() {
+  ui::GlowCache::shared().clear();
+  auto kiosk = std::make_unique<app::VirtualKiosk>(g_settings);
+  kiosk->advanceTo(0);
+  flushPaints();
+  return kiosk;
+}
+
+void printCycle(const char* name, const std::vector<double>& frameTimes, double paintsPerFrame,
+                const Percentiles& fill) {
+  const Percentiles frame = percentiles(frameTimes);
+  std::printf("%-20s median %.3f ms  p99 %.3f ms  max %.3f ms  (%.1f widget paints/frame)\n", name,
+              frame.median, frame.p99, frame.max, paintsPerFrame);
+  std::printf("  ratio to fill median  median %.1fx  p99 %.1fx  max %.1fx\n", frame.median / fill.median,
+              frame.p99 / fill.median, frame.max / fill.median);
+  // Where the time goes: each slide's 5 s slot, the movement into it included.
+  const int framesPerSlot = int(frameTimes.size()) / 4;
+  for (int slot = 0; slot < 4; ++slot) {
+    const auto first = frameTimes.begin() + slot * framesPerSlot;
+    const Percentiles part = percentiles({first, first + framesPerSlot});
+    std::printf("  slot %d (%2d-%2d s)  median %.3f ms  p99 %.3f ms  max %.3f ms\n", slot, slot * 5,
+                slot * 5 + 5, part.median, part.p99, part.max);
+  }
 }
 
 void BM_FullWindowFill(benchmark::State& state) {
@@ -98,7 +127,12 @@ BENCHMARK(BM_FullWindowFill)->Unit(benchmark::kMillisecond);
 
 void BM_CarouselCycle(benchmark::State& state) {
   double paintsPerFrame = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(cycleSamples(&paintsPerFrame));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto kiosk = freshKiosk();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(cycleSamples(*kiosk, &paintsPerFrame));
+  }
   state.counters["frames"] = double(int(kCycleMs / kFrameMs));
 }
 BENCHMARK(BM_CarouselCycle)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -116,25 +150,22 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  // The headline figures: every frame of one cycle against the fill.
+  // The headline figures: every frame of a first and a later cycle against the fill.
   const Percentiles fill = percentiles(fillSamples());
-  double paintsPerFrame = 0;
-  cycleSamples(&paintsPerFrame);  // warm the glyph and blur caches as a running kiosk would be
-  const std::vector<double> frameTimes = cycleSamples(&paintsPerFrame);
-  const Percentiles frame = percentiles(frameTimes);
+  double firstPaints = 0, steadyPaints = 0;
+  auto kiosk = freshKiosk();
+  const std::vector<double> firstCycle = cycleSamples(*kiosk, &firstPaints);
+  const qsizetype glowBytes = ui::GlowCache::shared().bytesUsed();
+  const int glowCount = ui::GlowCache::shared().size();
+  const std::vector<double> steadyCycle = cycleSamples(*kiosk, &steadyPaints);
   std::printf("\nfull-window fill     median %.3f ms  p99 %.3f ms\n", fill.median, fill.p99);
-  std::printf("carousel frame       median %.3f ms  p99 %.3f ms  max %.3f ms  (%.1f widget paints/frame)\n",
-              frame.median, frame.p99, frame.max, paintsPerFrame);
-  std::printf("ratio to fill median median %.1fx     p99 %.1fx\n", frame.median / fill.median,
-              frame.p99 / fill.median);
-  // Where the time goes: each slide's 5 s slot, the movement into it included.
-  const int framesPerSlot = int(frameTimes.size()) / 4;
-  for (int slot = 0; slot < 4; ++slot) {
-    const auto first = frameTimes.begin() + slot * framesPerSlot;
-    const Percentiles part = percentiles({first, first + framesPerSlot});
-    std::printf("  slot %d (%2d-%2d s)  median %.3f ms  p99 %.3f ms  max %.3f ms\n", slot, slot * 5,
-                slot * 5 + 5, part.median, part.p99, part.max);
-  }
+  printCycle("first cycle", firstCycle, firstPaints, fill);
+  printCycle("steady cycle", steadyCycle, steadyPaints, fill);
+  std::printf("glow cache after the first cycle: %d glows, %.1f MiB; after the second: %d glows, %.1f MiB\n",
+              glowCount, double(glowBytes) / (1024 * 1024), ui::GlowCache::shared().size(),
+              double(ui::GlowCache::shared().bytesUsed()) / (1024 * 1024));
+  std::printf("glow cache budget, sized by the carousel from what its pages draw: %.1f MiB\n",
+              double(ui::GlowCache::shared().byteBudget()) / (1024 * 1024));
   benchmark::Shutdown();
   return 0;
 }

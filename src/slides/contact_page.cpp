@@ -2,6 +2,7 @@
 
 #include "slides/contact_texts.h"
 #include "ui/paint/gaussian_blur.h"
+#include "ui/paint/glow_cache.h"
 #include "ui/paint/styled_text.h"
 #include "ui/time/curves.h"
 
@@ -10,11 +11,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <set>
+
 namespace slides {
 
 namespace {
 // Elastic-out peaks a little above 1.25 at its first overshoot.
 constexpr double kMaxBrandScale = 1.35;
+// Fine enough that no frame's value falls between two samples with another glow.
+constexpr int kPulseSamples = 4000;
 
 ui::TextStyle chatStyle() {
   using S = ContactPageState;
@@ -38,6 +43,21 @@ QSizeF brandWordSize() { return ui::naturalTextSize(ContactPageState::kBrandWord
 
 std::unique_ptr<ui::ScreenState> ContactPage::createState() const {
   return std::make_unique<ContactPageState>(*this);
+}
+
+std::vector<ui::GlowRequest> ContactPage::glowsNeededAtMount() const {
+  using S = ContactPageState;
+  // The word keeps its font through a pulse (the painter scales it), so only the blur radius varies.
+  const QFont font = chatStyle().font();
+  std::set<double> seen;
+  std::vector<ui::GlowRequest> glows;
+  for (int i = 0; i <= kPulseSamples; ++i) {
+    const double v = double(i) / kPulseSamples;
+    if (ui::palette::withOpacity(S::kBrandGlow, v).alpha() == 0) continue;
+    const double radius = ui::GlowCache::quantisedBlurRadius(S::kBrandGlowBlur * v);
+    if (seen.insert(radius).second) glows.push_back({S::kBrandWord, font, radius});
+  }
+  return glows;
 }
 
 ContactPageState::ContactPageState(const ContactPage& description) : _chatLine(chatStyle()) {

@@ -1,5 +1,6 @@
 #include "slides/slogan_typing_page.h"
 
+#include "ui/glow_request.h"
 #include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/glow_cache.h"
@@ -15,6 +16,10 @@ namespace slides {
 
 std::unique_ptr<ui::ScreenState> SloganTypingPage::createState() const {
   return std::make_unique<SloganTypingPageState>();
+}
+
+std::vector<ui::GlowRequest> SloganTypingPage::glowsDrawn() const {
+  return {SloganTypingPageState::shadowGlow(SloganTypingPageState::kSlogan)};
 }
 
 QGradientStops SloganTypingPageState::gradientStops() {
@@ -44,11 +49,14 @@ void SloganTypingPageState::initState() {
       {ui::Tween{kPulsePeak, 1.0, ui::curves::easeIn}, 50.0},
   });
   _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
+  _doneViewQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
+  scheduler().startDelay(this, kDoneViewPrepareDelayMs, [this] { _prepareDoneView(); });
   _layOut();
 }
 
 void SloganTypingPageState::dispose() {
   _typingTimer.cancel();
+  _doneViewQueue->clear();
   _animController->dispose();
   ui::ScreenState::dispose();
 }
@@ -71,14 +79,22 @@ void SloganTypingPageState::_onTypingTick() {
   _repaintText();
 }
 
+ui::RichTextLine SloganTypingPageState::_doneLine() const { return doneLine(_slogan); }
+
+ui::RichTextLine SloganTypingPageState::doneLine(const QString& slogan) {
+  ui::RichTextLine line(baseStyle());
+  line.addText(slogan,
+               ui::TextSpanStyle()
+                   .withLetterSpacing(kDoneLetterSpacing)
+                   .withShadow({ui::palette::withOpacity(kShadowColor, kShadowOpacity), kShadowBlurRadius}));
+  return line;
+}
+
 void SloganTypingPageState::_layOut() {
-  _line = ui::RichTextLine(baseStyle());
   if (_typingDone) {
-    _line.addText(_slogan, ui::TextSpanStyle()
-                               .withLetterSpacing(kDoneLetterSpacing)
-                               .withShadow({ui::palette::withOpacity(kShadowColor, kShadowOpacity),
-                                            kShadowBlurRadius}));
+    _line = _doneLine();
   } else {
+    _line = ui::RichTextLine(baseStyle());
     const QString typed = _slogan.left(_charCount);
     const qsizetype at = typed.indexOf(kHighlight);
     if (at < 0) {
@@ -92,15 +108,31 @@ void SloganTypingPageState::_layOut() {
     }
   }
   _fit = ui::fitInto(_line.size(), fittedArea());
-  if (_typingDone)
-    _renderDoneSprite(devicePixelRatioF());
-  else
-    _doneSprite = QImage();
+  // Whatever slices are still to come run now: the done view is due in this frame.
+  if (_typingDone) {
+    _paintDoneSprite(devicePixelRatioF());
+    _shadeDoneSprite();
+  }
 }
 
-void SloganTypingPageState::_renderDoneSprite(qreal devicePixelRatio) {
-  const QRectF inkAtOrigin = _line.paintedRect(QPointF(0, 0));
-  const double s = _fit.scale;
+ui::GlowRequest SloganTypingPageState::shadowGlow(const QString& slogan) {
+  const ui::TextStyle shadowed = doneLine(slogan).pieceStyle(0);
+  return {slogan, shadowed.font(), shadowed.shadow->blurRadius};
+}
+
+void SloganTypingPageState::_prepareDoneView() {
+  // The shadow's blur is the dearest part, so it gets a frame of its own.
+  ui::enqueueGlows(*_doneViewQueue, {shadowGlow(_slogan)}, devicePixelRatioF());
+  _doneViewQueue->enqueue([this] { return _paintDoneSprite(devicePixelRatioF()); });
+  _doneViewQueue->enqueue([this] { return _shadeDoneSprite(); });
+}
+
+bool SloganTypingPageState::_paintDoneSprite(qreal devicePixelRatio) {
+  if (_doneSpriteStage != DoneSpriteStage::kNone) return false;
+  const ui::RichTextLine line = _doneLine();
+  const ui::FittedBox fit = ui::fitInto(line.size(), fittedArea());
+  const QRectF inkAtOrigin = line.paintedRect(QPointF(0, 0));
+  const double s = fit.scale;
   // One spare pixel on each side keeps the pulse's smooth scaling from clipping the shadow's edge.
   const QRect spriteRect =
       QRectF(inkAtOrigin.topLeft() * s, inkAtOrigin.size() * s).toAlignedRect().adjusted(-1, -1, 1, 1);
@@ -115,15 +147,28 @@ void SloganTypingPageState::_renderDoneSprite(qreal devicePixelRatio) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(_doneSpriteOrigin);
     p.scale(s, s);
-    _line.paint(p, QPointF(0, 0));
+    line.paint(p, QPointF(0, 0));
   }
+  _doneSpriteBox = QRectF(_doneSpriteOrigin, line.size() * s);
+  _doneSpriteStage = DoneSpriteStage::kPainted;
+  return true;
+}
+
+bool SloganTypingPageState::_shadeDoneSprite() {
+  if (_doneSpriteStage != DoneSpriteStage::kPainted) return false;
   // The gradient is laid over the sprite's own pixels, device pixels at any ratio.
-  const QRectF box(_doneSpriteOrigin * devicePixelRatio, _line.size() * s * devicePixelRatio);
+  const qreal ratio = _doneSprite.devicePixelRatio();
+  const QRectF box(_doneSpriteBox.topLeft() * ratio, _doneSpriteBox.size() * ratio);
   ui::modulateByDiagonalGradient(_doneSprite, box, gradientStops());
+  _doneSpriteStage = DoneSpriteStage::kShaded;
+  return true;
 }
 
 void SloganTypingPageState::resizeEvent(QResizeEvent* event) {
   ui::ScreenState::resizeEvent(event);
+  // The done view's image is fitted to the slide's width.
+  _doneSpriteStage = DoneSpriteStage::kNone;
+  _doneSprite = QImage();
   if (_animController) _layOut();
 }
 
@@ -150,8 +195,11 @@ void SloganTypingPageState::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   if (_typingDone) {
     // Shown on a surface of another ratio than the widget's own (a grab), the view is made for it.
-    if (const qreal ratio = ui::paintDevicePixelRatio(painter); ratio != _doneSprite.devicePixelRatio())
-      _renderDoneSprite(ratio);
+    if (const qreal ratio = ui::paintDevicePixelRatio(painter); ratio != _doneSprite.devicePixelRatio()) {
+      _doneSpriteStage = DoneSpriteStage::kNone;
+      _paintDoneSprite(ratio);
+      _shadeDoneSprite();
+    }
     const double pulse = pulseScale();
     const QPointF centre = _fit.rect.center();
     painter.translate(centre);

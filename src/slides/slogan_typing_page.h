@@ -6,6 +6,7 @@
 // wraps and is scaled down to fit between the side margins. Each showing is
 // a new state that starts again from an empty line.
 
+#include "ui/frame_work_queue.h"
 #include "ui/paint/palette.h"
 #include "ui/paint/rich_text_line.h"
 #include "ui/paint/scale_down_to_fit.h"
@@ -25,6 +26,7 @@ namespace slides {
 class SloganTypingPage final : public ui::Screen {
  public:
   std::unique_ptr<ui::ScreenState> createState() const override;
+  std::vector<ui::GlowRequest> glowsDrawn() const override;
 };
 
 class SloganTypingPageState final : public ui::ScreenState {
@@ -46,6 +48,12 @@ class SloganTypingPageState final : public ui::ScreenState {
   static inline const QString kSlogan = QStringLiteral("믿을 수 있는 결제 파트너");
   static inline const QString kHighlight = QStringLiteral("결제");
   static QGradientStops gradientStops();
+  // The finished line, shadow included, and the glow its shadow is made of.
+  static ui::RichTextLine doneLine(const QString& slogan);
+  static ui::GlowRequest shadowGlow(const QString& slogan);
+  // The done view is rendered in slices from this long after mounting, well
+  // before typing ends and clear of the frames where the slide enters.
+  static constexpr int kDoneViewPrepareDelayMs = 6 * kTypingPeriodMs;
 
   SloganTypingPageState();
   void initState() override;
@@ -60,6 +68,8 @@ class SloganTypingPageState final : public ui::ScreenState {
   const ui::RichTextLine& line() const { return _line; }
   // Where the line lands on the slide after the fit, before the pulse.
   const ui::FittedBox& fit() const { return _fit; }
+  // Whether the done view's image is ready to draw.
+  bool doneViewReady() const { return _doneSpriteStage == DoneSpriteStage::kShaded; }
   // The area the line may cover in the fitted box, before the pulse.
   QRectF fittedArea() const { return QRectF(kSideMargin, 0, width() - 2 * kSideMargin, height()); }
 
@@ -70,7 +80,11 @@ class SloganTypingPageState final : public ui::ScreenState {
  private:
   void _onTypingTick();
   void _layOut();
-  void _renderDoneSprite(qreal devicePixelRatio);
+  ui::RichTextLine _doneLine() const;
+  void _prepareDoneView();
+  // The done view's image in two slices, each small enough for one frame.
+  bool _paintDoneSprite(qreal devicePixelRatio);
+  bool _shadeDoneSprite();
   QRect _currentPaintedArea() const;
   void _repaintText();
 
@@ -87,6 +101,10 @@ class SloganTypingPageState final : public ui::ScreenState {
   // scale and at the device pixel ratio it is painted at.
   QImage _doneSprite;
   QPointF _doneSpriteOrigin;  // the fitted box's top-left inside _doneSprite
+  QRectF _doneSpriteBox;      // the fitted line inside _doneSprite, which the gradient spans
+  enum class DoneSpriteStage { kNone, kPainted, kShaded };
+  DoneSpriteStage _doneSpriteStage = DoneSpriteStage::kNone;
+  std::unique_ptr<ui::FrameWorkQueue> _doneViewQueue;
   QRect _paintedArea;
 };
 

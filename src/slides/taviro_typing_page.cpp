@@ -1,11 +1,18 @@
 #include "slides/taviro_typing_page.h"
 
+#include "ui/paint/glow_cache.h"
 #include "ui/paint/styled_text.h"
 #include "ui/time/curves.h"
+#include "ui/time/virtual_scheduler.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
 
 namespace slides {
 
@@ -18,6 +25,34 @@ TaviroTypingPageState::TaviroTypingPageState() {
   for (int length = 1; length <= kBrand.size(); ++length) _frames << kBrand.left(length);
 }
 
+std::vector<ui::GlowRequest> TaviroTypingPage::glowsDrawn() const {
+  return TaviroTypingPageState::pulseGlows();
+}
+
+std::vector<ui::GlowRequest> TaviroTypingPageState::pulseGlows() {
+  const ui::Tween scale{1.0, kPulseScaleEnd, ui::curves::elasticOut};
+  std::set<std::pair<long, double>> seen;
+  std::vector<ui::GlowRequest> glows;
+  // A pulse starts on a typing tick, which falls on a frame, and is painted
+  // once a frame until the next tick restarts it: these are the values its
+  // frames show. A frame a live clock paints off that beat finds its glow
+  // missing and blurs it then, once.
+  for (double atMs = 0; atMs <= kTypingPeriodMs; atMs += ui::VirtualScheduler::kFramePeriodMs) {
+    const double v = std::min(1.0, atMs / kPulseDurationMs);
+    // A shadow that rounds to no alpha at all draws nothing.
+    if (ui::palette::withOpacity(kPulseColor, v).alpha() == 0) continue;
+    ui::TextStyle style;
+    style.fontSize = kFontSize * scale.at(v);
+    style.bold = true;
+    style.letterSpacing = kLetterSpacing;
+    // Qt rounds pixel sizes to whole pixels, so the key is known before a font is built.
+    const double radius = ui::GlowCache::quantisedBlurRadius(kGlowMaxBlurRadius * v);
+    if (!seen.insert({std::lround(style.fontSize), radius}).second) continue;
+    glows.push_back({kBrand, style.font(), radius});
+  }
+  return glows;
+}
+
 void TaviroTypingPageState::initState() {
   ui::ScreenState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseDurationMs);
@@ -25,10 +60,13 @@ void TaviroTypingPageState::initState() {
   _scaleAnim = ui::Tween{1.0, kPulseScaleEnd, ui::curves::elasticOut};
   _colorAnim = ui::ColorTween{kTextColor, kPulseColor};
   _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
+  _glowQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
+  ui::enqueueGlows(*_glowQueue, pulseGlows(), devicePixelRatioF());
 }
 
 void TaviroTypingPageState::dispose() {
   _typingTimer.cancel();
+  _glowQueue->clear();
   _animController->dispose();
   ui::ScreenState::dispose();
 }

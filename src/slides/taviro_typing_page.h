@@ -5,6 +5,8 @@
 // and a growing cyan glow, restarting the pulse on every tick. Each showing
 // is a new state that starts again from "T".
 
+#include "ui/frame_work_queue.h"
+#include "ui/glow_request.h"
 #include "ui/paint/palette.h"
 #include "ui/paint/text_style.h"
 #include "ui/screen.h"
@@ -21,6 +23,7 @@ namespace slides {
 class TaviroTypingPage final : public ui::Screen {
  public:
   std::unique_ptr<ui::ScreenState> createState() const override;
+  std::vector<ui::GlowRequest> glowsDrawn() const override;
 };
 
 class TaviroTypingPageState final : public ui::ScreenState {
@@ -36,6 +39,10 @@ class TaviroTypingPageState final : public ui::ScreenState {
   static constexpr double kPulseScaleEnd = 1.25;
   static constexpr double kGlowMaxBlurRadius = 32.0;
   static inline const QString kBrand = QStringLiteral("TAVIRO");
+
+  // Every glow a pulse can ask for. A pulse restarts on each typing tick, so
+  // it reaches only the part of its run that fits between two ticks.
+  static std::vector<ui::GlowRequest> pulseGlows();
 
   TaviroTypingPageState();
   void initState() override;
@@ -68,6 +75,8 @@ class TaviroTypingPageState final : public ui::ScreenState {
   ui::ColorTween _colorAnim;
   bool _typingDone = false;
   QRect _paintedArea;
+  // Blurs the pulse's glows while the word is being typed, one per frame.
+  std::unique_ptr<ui::FrameWorkQueue> _glowQueue;
 };
 
 }  // namespace slides

@@ -3,6 +3,7 @@
 #include "exit_lock/dialog_route.h"
 #include "slideshow/brand_label.h"
 #include "slideshow/time_display.h"
+#include "ui/paint/glow_cache.h"
 #include "ui/time/curves.h"
 
 #include <QPaintEvent>
@@ -46,6 +47,18 @@ void SlideShowPageState::initState() {
   _layoutOverlays();
   _setWindowSize();
   _startAutoSlide();
+  _sizeGlowCache();
+  _glowWarmUp = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
+  for (const ui::Screen* page : _description.pages())
+    ui::enqueueGlows(*_glowWarmUp, page->glowsNeededAtMount(), devicePixelRatioF());
+}
+
+void SlideShowPageState::_sizeGlowCache() {
+  qsizetype needed = 0;
+  for (const ui::Screen* page : _description.pages())
+    for (const ui::GlowRequest& glow : page->glowsDrawn())
+      needed += ui::GlowCache::bytesFor(glow.text, glow.font, glow.blurRadius, devicePixelRatioF());
+  ui::GlowCache::shared().setByteBudget(needed * kGlowCacheHeadroom);
 }
 
 void SlideShowPageState::_setWindowSize() {
@@ -95,6 +108,7 @@ void SlideShowPageState::_buildTimeDisplay() {
 
 void SlideShowPageState::dispose() {
   _autoSlideTimer.cancel();
+  _glowWarmUp->clear();
   _timeDisplay.reset();
   _pageController->dispose();
   ui::ScreenState::dispose();

@@ -14,6 +14,7 @@
 #include "slides/slide_size.h"
 #include "slides/slogan_typing_page.h"
 #include "slides/taviro_typing_page.h"
+#include "ui/frame_work_queue.h"
 #include "ui/paged_view.h"
 #include "ui/screen.h"
 #include "ui/time/animation_controller.h"
@@ -58,6 +59,10 @@ class SlideShowPageState final : public ui::ScreenState {
   Q_OBJECT
  public:
   static constexpr int kAdvanceIntervalMs = 5000;
+  // The glow cache holds what the pages' showings draw, twice over: a live
+  // clock paints some frames off the beat the pulses were prepared for, and
+  // those frames' glows stay too.
+  static constexpr int kGlowCacheHeadroom = 2;
   static constexpr int kMovementMs = 700;
   static constexpr QPoint kBrandLabelAt{32, 32};
   // The badge's right and bottom edges keep this far from the window's.
@@ -88,6 +93,7 @@ class SlideShowPageState final : public ui::ScreenState {
 
  private:
   void _setWindowSize();
+  void _sizeGlowCache();
   void _startAutoSlide();
   void _stopAndExit();
   // Hands the badge a description that reflects the present state.
@@ -108,6 +114,8 @@ class SlideShowPageState final : public ui::ScreenState {
   // and opening it again does not wipe out the count of wrong codes.
   exit_lock::WrongCodeThrottle _wrongCodes;
   exit_lock::PasswordDialog _dialog;
+  // Blurs, one per frame from launch on, the glows pages draw from their first frame.
+  std::unique_ptr<ui::FrameWorkQueue> _glowWarmUp;
 };
 
 }  // namespace slideshow

@@ -5,6 +5,7 @@
 // initState() once after construction and dispose() once before destroying
 // it; MountedScreen does both, and hands the state the services it may use.
 
+#include "ui/glow_request.h"
 #include "ui/platform/process_exit.h"
 #include "ui/platform/window_size_service.h"
 #include "ui/time/scheduler.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -61,6 +63,11 @@ class Screen {
  public:
   virtual ~Screen() = default;
   virtual std::unique_ptr<ScreenState> createState() const = 0;
+  // Glows a state draws from its very first frame; whoever mounts it should
+  // have them blurred by then. Glows needed later a state prepares itself.
+  virtual std::vector<GlowRequest> glowsNeededAtMount() const { return {}; }
+  // Every glow one showing draws, for sizing the glow cache.
+  virtual std::vector<GlowRequest> glowsDrawn() const { return glowsNeededAtMount(); }
 };
 
 // Owns a mounted state: creates it, parents it, hands it its services, runs

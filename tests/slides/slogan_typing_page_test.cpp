@@ -45,6 +45,7 @@ class SloganTypingPageTest : public QObject {
   void disposalStopsEveryTickAndNextShowingStartsAgain_data();
   void disposalStopsEveryTickAndNextShowingStartsAgain();
   void inTheKioskEachShowingStartsWhenTheSlideScrollsIn();
+  void doneViewIsRenderedInSlicesBeforeTypingEnds();
 };
 
 void SloganTypingPageTest::timeline_data() {
@@ -230,6 +231,20 @@ void SloganTypingPageTest::inTheKioskEachShowingStartsWhenTheSlideScrollsIn() {
   const auto* again = static_cast<const State*>(view->pageState(1));
   QVERIFY(again);
   QCOMPARE(again->charCount(), int((kiosk.scheduler().nowMs() - builtAt.last()) / State::kTypingPeriodMs));
+}
+
+void SloganTypingPageTest::doneViewIsRenderedInSlicesBeforeTypingEnds() {
+  SlideStage stage(kSlide);
+  auto* state = stage.state<State>();
+  const double frameMs = ui::VirtualScheduler::kFramePeriodMs;
+  stage.advanceTo(State::kDoneViewPrepareDelayMs + frameMs);
+  QVERIFY(!state->doneViewReady());
+  const double doneMs = State::kTypingPeriodMs * (State::kSlogan.size() + 1);
+  stage.advanceTo(doneMs - 1);
+  QVERIFY(!state->typingDone());
+  QVERIFY(state->doneViewReady());
+  stage.advanceTo(doneMs);
+  QVERIFY(state->typingDone());
 }
 
 QTEST_MAIN(SloganTypingPageTest)

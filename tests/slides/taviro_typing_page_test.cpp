@@ -4,7 +4,9 @@
 #include "support/slide_stage.h"
 #include "support/test_support.h"
 #include "support/typing_slide_checks.h"
+#include "ui/paint/glow_cache.h"
 #include "ui/time/curves.h"
+#include "ui/time/paint_flush.h"
 
 #include <QtTest>
 
@@ -35,6 +37,7 @@ class TaviroTypingPageTest : public QObject {
   void pictureAtStartIsOneNarrowWhiteGlyphAtTheCentre();
   void wordGrowsAndStaysCentredWhileTyping();
   void pulsePeakIsTallerAndGlowsCyanOutsideTheGlyphs();
+  void pulseGlowsAreBlurredWhileTyping();
   void disposalStopsEveryTickAndNextShowingStartsAgain_data();
   void disposalStopsEveryTickAndNextShowingStartsAgain();
 };
@@ -185,6 +188,29 @@ void TaviroTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain() {
   QFETCH(double, disposeAtMs);
   testing_support::checkDisposalStopsEveryTickAndNextShowingStartsAgain(kSlide, disposeAtMs,
                                                                         &State::frameIndex);
+}
+
+void TaviroTypingPageTest::pulseGlowsAreBlurredWhileTyping() {
+  ui::GlowCache& cache = ui::GlowCache::shared();
+  cache.clear();
+  const qint64 blursAtMount = cache.blursComputed();
+  SlideStage stage(kSlide);
+  stage.show();
+  const double pulseStartMs = State::kTypingPeriodMs * State::kBrand.size();
+  stage.advanceTo(pulseStartMs - 1);
+  QVERIFY(!stage.state<State>()->typingDone());
+  const qint64 blursBeforePulse = cache.blursComputed();
+  QVERIFY(blursBeforePulse > blursAtMount);
+  // Several restarts of the pulse, painted frame by frame: every glow they draw is already there.
+  const int pulseCount = cache.size();
+  for (double t = pulseStartMs; t < pulseStartMs + 6 * State::kTypingPeriodMs;
+       t += ui::VirtualScheduler::kFramePeriodMs) {
+    stage.advanceTo(t);
+    ui::flushPendingPaints();
+  }
+  QVERIFY(stage.state<State>()->typingDone());
+  QCOMPARE(cache.blursComputed(), blursBeforePulse);
+  QCOMPARE(cache.size(), pulseCount);
 }
 
 QTEST_MAIN(TaviroTypingPageTest)

@@ -7,6 +7,7 @@
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
 #include "support/test_support.h"
+#include "ui/paint/glow_cache.h"
 #include "ui/time/curves.h"
 
 #include <QtTest>
@@ -38,6 +39,7 @@ class SlideShowPageTest : public QObject {
   void userInputDoesNotMovePages();
   void brandLabelSitsAboveSlidesAtItsPlace();
   void longRunKeepsRegistrationsBounded();
+  void contactGlowsAreBlurredBeforeTheContactSlideMounts();
 };
 
 void SlideShowPageTest::pagesAreBuiltOnlyWhileInView_data() {
@@ -160,6 +162,21 @@ void SlideShowPageTest::longRunKeepsRegistrationsBounded() {
   kiosk.advanceTo(30 * 20000 + 2500);
   QCOMPARE(kiosk.scheduler().registeredCount(), afterOneCycle);
   QCOMPARE(builtPages(kiosk), QStringLiteral("0"));
+}
+
+void SlideShowPageTest::contactGlowsAreBlurredBeforeTheContactSlideMounts() {
+  ui::GlowCache& cache = ui::GlowCache::shared();
+  cache.clear();
+  OffscreenKiosk kiosk;
+  const slides::ContactPage contact;
+  const std::vector<ui::GlowRequest> glows = contact.glowsNeededAtMount();
+  QVERIFY(glows.size() > 1);
+  // The contact slide is the fourth page: it mounts when the third movement starts.
+  kiosk.advanceTo(3 * slideshow::SlideShowPageState::kAdvanceIntervalMs - 1);
+  QCOMPARE(builtPages(kiosk), QStringLiteral("2"));
+  const qint64 blurs = cache.blursComputed();
+  for (const ui::GlowRequest& glow : glows) cache.glow(glow.text, glow.font, glow.blurRadius, 1.0);
+  QCOMPARE(cache.blursComputed(), blurs);
 }
 
 QTEST_MAIN(SlideShowPageTest)

@@ -10,8 +10,8 @@
 namespace ui {
 
 namespace {
-// Enough for a few dozen glows of a large word, a few megabytes each at most.
-constexpr qsizetype kSharedBudgetBytes = 48 * 1024 * 1024;
+// Until the carousel sizes it from what its pages draw: a few dozen glows of a large word.
+constexpr qsizetype kSharedBudgetBytes = 16 * 1024 * 1024;
 
 QString keyFor(const QString& text, const QFont& font, double radius, qreal devicePixelRatio) {
   return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
@@ -43,15 +43,31 @@ const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, d
   if (const Glow* found = _glows.object(key)) return *found;
   if (_oversized && _oversizedKey == key) return *_oversized;
 
+  const Layout layout = _layoutFor(text, font, radius);
+  ++_blursComputed;
+  return _keep(key, {textGlowMask(text, font, layout.size, layout.baseline, layout.sigma, devicePixelRatio),
+                     -layout.baseline});
+}
+
+GlowCache::Layout GlowCache::_layoutFor(const QString& text, const QFont& font, double radius) {
   const QFontMetricsF metrics(font);
   const double sigma = sigmaForBlurRadius(radius);
   const int pad = blurExtent(sigma) + 2;
   const QSize size(int(std::ceil(metrics.horizontalAdvance(text))) + 2 * pad,
                    int(std::ceil(metrics.ascent() + metrics.descent())) + 2 * pad);
-  const QPointF baseline(pad, pad + metrics.ascent());
-  ++_blursComputed;
-  return _keep(key, {textGlowMask(text, font, size, baseline, sigma, devicePixelRatio), -baseline});
+  return {size, QPointF(pad, pad + metrics.ascent()), sigma};
 }
+
+qsizetype GlowCache::bytesFor(const QString& text, const QFont& font, double blurRadius,
+                              qreal devicePixelRatio) {
+  const QSize size = _layoutFor(text, font, quantisedBlurRadius(blurRadius)).size;
+  // As textGlowMask makes it: one byte a pixel, rows padded to four bytes.
+  const qsizetype width = qsizetype(std::ceil(size.width() * devicePixelRatio));
+  const qsizetype height = qsizetype(std::ceil(size.height() * devicePixelRatio));
+  return ((width + 3) / 4 * 4) * height;
+}
+
+void GlowCache::setByteBudget(qsizetype bytes) { _glows.setMaxCost(bytes); }
 
 const GlowCache::Glow& GlowCache::_keep(const QString& key, Glow glow) {
   const qsizetype cost = glow.mask.sizeInBytes();

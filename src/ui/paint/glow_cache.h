@@ -43,6 +43,13 @@ class GlowCache {
   // Glows no longer carry a colour; a colour passed where the ratio goes must not compile.
   const Glow& glow(const QString&, const QFont&, double, QRgb) = delete;
 
+  // The bytes glow() keeps for this glow, known without blurring it.
+  static qsizetype bytesFor(const QString& text, const QFont& font, double blurRadius,
+                            qreal devicePixelRatio);
+  // The most the cache holds; it drops the least recently used glows to stay under it.
+  void setByteBudget(qsizetype bytes);
+  qsizetype byteBudget() const { return _glows.maxCost(); }
+
   qint64 blursComputed() const { return _blursComputed; }
   // The bytes of every mask held, the oversized one included.
   qsizetype bytesUsed() const;
@@ -51,6 +58,12 @@ class GlowCache {
 
  private:
   const Glow& _keep(const QString& key, Glow glow);
+  struct Layout {
+    QSize size;  // logical pixels
+    QPointF baseline;
+    double sigma;
+  };
+  static Layout _layoutFor(const QString& text, const QFont& font, double radius);
 
   QCache<QString, Glow> _glows;
   // QCache deletes on insert an entry dearer than its whole budget; the newest

@@ -51,6 +51,8 @@ class GlowCacheTest : public QObject {
   void evictsTheLeastRecentlyUsedGlowToStayWithinBudget();
   void glowLargerThanTheWholeBudgetIsStillReturnedAndKeptUntilTheNext();
   void holdsOneBytePerDevicePixel();
+  void bytesForTellsWhatAGlowWillHold_data();
+  void bytesForTellsWhatAGlowWillHold();
   void glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape();
 };
 
@@ -142,6 +144,33 @@ void GlowCacheTest::holdsOneBytePerDevicePixel() {
     QVERIFY(mask.bytesPerLine() < mask.width() + 4);
   }
   QCOMPARE(cache.bytesUsed(), first.sizeInBytes() + second.sizeInBytes());
+}
+
+// The carousel sizes the cache from these figures before any glow exists.
+void GlowCacheTest::bytesForTellsWhatAGlowWillHold_data() {
+  QTest::addColumn<Request>("request");
+  const auto with = [](double size, double radius, qreal ratio, const char* text) {
+    Request r;
+    r.size = size;
+    r.blurRadius = radius;
+    r.devicePixelRatio = ratio;
+    r.text = QString::fromUtf8(text);
+    return r;
+  };
+  QTest::newRow("no blur") << with(120, 0, 1, "TAVIRO");
+  QTest::newRow("odd width, fractional radius") << with(151, 7.4, 1, "TAVIRO");
+  QTest::newRow("ratio 2") << with(137, 16, 2, "TAVIRO");
+  QTest::newRow("ratio 1.5, Hangul") << with(100, 24, 1.5, "타비로");
+}
+
+void GlowCacheTest::bytesForTellsWhatAGlowWillHold() {
+  QFETCH(Request, request);
+  ui::GlowCache cache(kRoomyBudget);
+  const qsizetype predicted =
+      ui::GlowCache::bytesFor(request.text, fontOf(request.size, request.letterSpacing), request.blurRadius,
+                              request.devicePixelRatio);
+  QCOMPARE(predicted, ask(cache, request).mask.sizeInBytes());
+  QCOMPARE(cache.bytesUsed(), predicted);
 }
 
 void GlowCacheTest::glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape() {
