@@ -33,11 +33,11 @@ std::vector<ui::GlowRequest> TaviroTypingPageState::pulseGlows() {
   const ui::Tween scale{1.0, kPulseScaleEnd, ui::curves::elasticOut};
   std::set<std::pair<long, double>> seen;
   std::vector<ui::GlowRequest> glows;
-  // A pulse starts on a typing tick, which falls on a frame, and is painted
-  // once a frame until the next tick restarts it: these are the values its
-  // frames show. A frame a live clock paints off that beat finds its glow
-  // missing and blurs it then, once.
-  for (double atMs = 0; atMs <= kTypingPeriodMs; atMs += ui::VirtualScheduler::kFramePeriodMs) {
+  // A pulse starts with the frame after a typing tick and is painted once a
+  // frame until the next tick restarts it: these are the values its frames
+  // show. On a live clock a tick may come a frame or two late.
+  for (double atMs = 0; atMs <= kTypingPeriodMs + kLateTickAllowanceMs;
+       atMs += ui::VirtualScheduler::kFramePeriodMs) {
     const double v = std::min(1.0, atMs / kPulseDurationMs);
     // A shadow that rounds to no alpha at all draws nothing.
     if (ui::palette::withOpacity(kPulseColor, v).alpha() == 0) continue;
@@ -78,7 +78,7 @@ void TaviroTypingPageState::_onTypingTick() {
     _typingDone = false;
   } else {
     _typingDone = true;
-    _animController->forwardFromZero();
+    _animController->forwardFromNextFrame();
   }
   _repaintText();
 }

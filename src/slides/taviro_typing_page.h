@@ -38,6 +38,8 @@ class TaviroTypingPageState final : public ui::ScreenState {
   static constexpr double kLetterSpacing = 8.0;
   static constexpr double kPulseScaleEnd = 1.25;
   static constexpr double kGlowMaxBlurRadius = 32.0;
+  // How much longer than a typing period a pulse may run before the next tick.
+  static constexpr double kLateTickAllowanceMs = 2 * 1000.0 / 60;
   static inline const QString kBrand = QStringLiteral("TAVIRO");
 
   // Every glow a pulse can ask for. A pulse restarts on each typing tick, so

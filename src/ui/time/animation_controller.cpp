@@ -15,14 +15,17 @@ AnimationController::~AnimationController() { _ticker.cancel(); }
 
 void AnimationController::forwardFromZero() { _start(Mode::Forward); }
 
+void AnimationController::forwardFromNextFrame() { _start(Mode::Forward, true); }
+
 void AnimationController::repeat() { _start(Mode::Repeat); }
 
-void AnimationController::_start(Mode mode) {
+void AnimationController::_start(Mode mode, bool onNextFrame) {
   Q_ASSERT_X(!_disposed, "AnimationController", "started after dispose");
   if (_disposed) return;
   _mode = mode;
   _value = 0.0;
   _startMs = _scheduler.nowMs();
+  _startsOnNextFrame = onNextFrame;
   if (!_ticker.isActive())
     _ticker = _scheduler.addFrameCallback(_tickerProvider, [this](double t) { _onFrame(t); });
   _setStatus(Status::Forward);
@@ -35,6 +38,10 @@ void AnimationController::stop() {
 }
 
 void AnimationController::_onFrame(double frameTimeMs) {
+  if (_startsOnNextFrame) {
+    _startMs = frameTimeMs;
+    _startsOnNextFrame = false;
+  }
   const double elapsed = std::max(0.0, frameTimeMs - _startMs);
   bool completed = false;
   if (_mode == Mode::Forward) {

@@ -28,6 +28,11 @@ class AnimationController {
   // Jumps to 0.0 and runs once to 1.0, then reports Completed. Restarting a
   // running controller abandons the old run, which never reports Completed.
   void forwardFromZero();
+  // The same, but the run starts with the next frame rather than now, so that
+  // every frame of it shows a whole number of frame periods of progress. A
+  // look that is cached by value (a glow per blur radius) then meets on screen
+  // exactly the values that were prepared for it, whenever the start fell.
+  void forwardFromNextFrame();
   // Runs 0.0 → 1.0 again and again, jumping back to 0.0, never completing.
   void repeat();
   void stop();
@@ -45,7 +50,7 @@ class AnimationController {
 
  private:
   enum class Mode { Idle, Forward, Repeat };
-  void _start(Mode mode);
+  void _start(Mode mode, bool onNextFrame = false);
   void _onFrame(double frameTimeMs);
   void _setStatus(Status status);
 
@@ -55,6 +60,7 @@ class AnimationController {
   Mode _mode = Mode::Idle;
   double _value = 0.0;
   double _startMs = 0.0;
+  bool _startsOnNextFrame = false;
   Status _status = Status::Dismissed;
   TimerHandle _ticker;
   std::vector<Listener> _listeners;

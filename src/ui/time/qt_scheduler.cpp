@@ -9,21 +9,20 @@
 namespace ui {
 
 namespace {
-int frameIntervalMs() {
+double framePeriodMs() {
   double rate = 60.0;
   if (auto* screen = QGuiApplication::primaryScreen()) rate = screen->refreshRate();
-  rate = std::clamp(rate, 30.0, 120.0);
-  return std::max(1, int(std::lround(1000.0 / rate)));
+  return 1000.0 / std::clamp(rate, 30.0, 120.0);
 }
 }  // namespace
 
-QtScheduler::QtScheduler() {
+QtScheduler::QtScheduler() : _framePeriodMs(framePeriodMs()) {
   _clock.start();
   _timerSource.setSingleShot(true);
   _timerSource.setTimerType(Qt::PreciseTimer);
   QObject::connect(&_timerSource, &QTimer::timeout, [this] { _onTimerDue(); });
   _frameSource.setTimerType(Qt::PreciseTimer);
-  _frameSource.setInterval(frameIntervalMs());
+  _frameSource.setInterval(std::max(1, int(std::lround(_framePeriodMs))));
   QObject::connect(&_frameSource, &QTimer::timeout, [this] { _onFrame(); });
 }
 
@@ -54,9 +53,15 @@ void QtScheduler::scheduleChanged() {
 
 void QtScheduler::_onTimerDue() { runDueTimers(nowMs()); }
 
+double QtScheduler::_beatAt(double ms) {
+  // Never back in time: a frame that fires early keeps the beat of the one before.
+  _lastBeatMs = std::max(_lastBeatMs, std::round(ms / _framePeriodMs) * _framePeriodMs);
+  return _lastBeatMs;
+}
+
 void QtScheduler::_onFrame() {
   _inFrame = true;
-  runFrame(nowMs());
+  runFrame(_beatAt(nowMs()));
   _inFrame = false;
   scheduleChanged();
 }

@@ -2,7 +2,10 @@
 
 // The product's Scheduler: Qt timers for periodic timers and delays, and a
 // frame clock at the display's refresh rate that runs only while something
-// animates or waits for a frame.
+// animates or waits for a frame. A frame is stamped with the beat of that
+// rate it falls on, as a display's vertical blank would stamp it, not with the
+// instant Qt's timer happened to fire: animations then show the same values
+// from run to run, and what was prepared for them ahead of time.
 
 #include "ui/time/scheduler.h"
 
@@ -25,11 +28,14 @@ class QtScheduler final : public Scheduler {
  private:
   void _onTimerDue();
   void _onFrame();
+  double _beatAt(double ms);
 
   QElapsedTimer _clock;
   QTimer _timerSource;
   QTimer _frameSource;
   bool _inFrame = false;
+  double _framePeriodMs;
+  double _lastBeatMs = 0.0;
 };
 
 }  // namespace ui
