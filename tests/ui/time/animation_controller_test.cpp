@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using Status = ui::AnimationController::Status;
 
 class AnimationControllerTest : public QObject {
@@ -13,6 +15,7 @@ class AnimationControllerTest : public QObject {
   void restartWhileRunningAbandonsTheOldRunWithoutCompleting();
   void repeatWrapsAndNeverCompletes();
   void disposeStopsTicksAndListeners();
+  void forwardFromNextFrameCountsWholeFramesFromTheFrameAfterItsStart();
 };
 
 void AnimationControllerTest::forwardRunsFromZeroToOneThenCompletesOnce() {
@@ -83,6 +86,28 @@ void AnimationControllerTest::disposeStopsTicksAndListeners() {
   scheduler.advanceTo(2000);
   QCOMPARE(ticks, before);
   QVERIFY(!controller.isAnimating());
+}
+
+void AnimationControllerTest::forwardFromNextFrameCountsWholeFramesFromTheFrameAfterItsStart() {
+  // Started 5 ms after a frame, between two: the frames then show whole frame
+  // periods of progress, where a start from now shows that odd 5 ms in every frame.
+  constexpr double kFrame = ui::VirtualScheduler::kFramePeriodMs;
+  constexpr int kDurationMs = 700;
+  ui::VirtualScheduler scheduler;
+  QObject owner;
+  ui::AnimationController fromNextFrame(scheduler, &owner, kDurationMs);
+  ui::AnimationController fromNow(scheduler, &owner, kDurationMs);
+  scheduler.advanceTo(10 * kFrame + 5);
+  fromNextFrame.forwardFromNextFrame();
+  fromNow.forwardFromZero();
+  QCOMPARE(fromNextFrame.value(), 0.0);
+  for (int frame = 11; frame <= 14; ++frame) {
+    scheduler.advanceTo(frame * kFrame);
+    // The virtual clock counts whole microseconds.
+    QVERIFY(std::abs(fromNextFrame.value() - (frame - 11) * kFrame / kDurationMs) < 1e-5);
+    QVERIFY(std::abs(fromNow.value() - ((frame - 10) * kFrame - 5) / kDurationMs) < 1e-5);
+  }
+  QCOMPARE(fromNextFrame.status(), Status::Forward);
 }
 
 QTEST_GUILESS_MAIN(AnimationControllerTest)

@@ -1,6 +1,10 @@
 #include "ui/time/qt_scheduler.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
+
+#include <cmath>
 
 #include <vector>
 
@@ -22,6 +26,7 @@ class QtSchedulerTest : public QObject {
   void lateTickShiftsNoLaterTick();
   void callbackWhoseContextIsGoneNeverRuns();
   void delayFiresOnce();
+  void framesAreStampedWithTheBeatTheyFallOn();
 };
 
 void QtSchedulerTest::periodicTicksFallOnTheGridCountedFromTheStart() {
@@ -93,6 +98,26 @@ void QtSchedulerTest::delayFiresOnce() {
   witness.cancel();
   QCOMPARE(delayRuns, 1);
   QVERIFY(!delay.isActive());
+}
+
+void QtSchedulerTest::framesAreStampedWithTheBeatTheyFallOn() {
+  // Qt's timer fires a millisecond or two either side of a beat; the frame's
+  // time must be the beat itself, and never go back.
+  ui::QtScheduler scheduler;
+  const double periodMs = 1000.0 / QGuiApplication::primaryScreen()->refreshRate();
+  std::vector<double> frames;
+  auto ticker =
+      scheduler.addFrameCallback(nullptr, [&](double frameTimeMs) { frames.push_back(frameTimeMs); });
+  QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 20, kDeadlineMs);
+  ticker.cancel();
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const double beats = frames[k] / periodMs;
+    QVERIFY2(
+        std::abs(beats - std::round(beats)) < 1e-9,
+        qPrintable(
+            QStringLiteral("frame %1 at %2 ms, off the %3 ms beat").arg(k).arg(frames[k]).arg(periodMs)));
+    if (k > 0) QVERIFY(frames[k] >= frames[k - 1]);
+  }
 }
 
 QTEST_MAIN(QtSchedulerTest)
