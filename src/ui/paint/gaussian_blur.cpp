@@ -109,16 +109,25 @@ CoverageColors coverageColors(QColor color) {
   return byCoverage;
 }
 
-QImage tintedCoverage(const QImage& alphaMask, QColor color) {
+void tintCoverageInto(const QImage& alphaMask, QColor color, QImage& into) {
   Q_ASSERT(alphaMask.format() == QImage::Format_Alpha8);
+  Q_ASSERT(into.format() == QImage::Format_ARGB32_Premultiplied);
+  Q_ASSERT(into.width() >= alphaMask.width() && into.height() >= alphaMask.height());
+  const CoverageColors byCoverage = coverageColors(color);
+  // QImage's accessors are calls into Qt, not inlined: read once, not per pixel.
+  const int width = alphaMask.width();
+  const int height = alphaMask.height();
+  for (int y = 0; y < height; ++y) {
+    const uchar* src = alphaMask.constScanLine(y);
+    auto* dst = reinterpret_cast<QRgb*>(into.scanLine(y));
+    for (int x = 0; x < width; ++x) dst[x] = byCoverage[src[x]];
+  }
+}
+
+QImage tintedCoverage(const QImage& alphaMask, QColor color) {
   QImage out(alphaMask.size(), QImage::Format_ARGB32_Premultiplied);
   out.setDevicePixelRatio(alphaMask.devicePixelRatio());
-  const CoverageColors byCoverage = coverageColors(color);
-  for (int y = 0; y < alphaMask.height(); ++y) {
-    const uchar* src = alphaMask.constScanLine(y);
-    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < alphaMask.width(); ++x) dst[x] = byCoverage[src[x]];
-  }
+  tintCoverageInto(alphaMask, color, out);
   return out;
 }
 

@@ -24,6 +24,9 @@ void blurAlphaMask(QImage& alphaMask, double sigma);
 // The premultiplied pixel of `colour` at each coverage 0..255.
 using CoverageColors = std::array<QRgb, 256>;
 CoverageColors coverageColors(QColor color);
+// Writes `colour` times the Alpha8 mask's coverage into the top-left of
+// `into`, a premultiplied ARGB image at least as large as the mask.
+void tintCoverageInto(const QImage& alphaMask, QColor color, QImage& into);
 // A premultiplied ARGB image of `colour` whose alpha is the Alpha8 mask's
 // coverage, at the mask's device pixel ratio.
 QImage tintedCoverage(const QImage& alphaMask, QColor color);

@@ -37,12 +37,7 @@ void MaskTinter::_reserve(QSize size) {
 }
 
 void MaskTinter::_tint(const QImage& mask, QColor color) {
-  const CoverageColors byCoverage = coverageColors(color);
-  for (int y = 0; y < mask.height(); ++y) {
-    const uchar* src = mask.constScanLine(y);
-    auto* dst = reinterpret_cast<QRgb*>(_scratch.scanLine(y));
-    for (int x = 0; x < mask.width(); ++x) dst[x] = byCoverage[src[x]];
-  }
+  tintCoverageInto(mask, color, _scratch);
   _tintedKey = mask.cacheKey();
   _tintedColor = color.rgba();
 }
