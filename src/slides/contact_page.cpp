@@ -6,7 +6,6 @@
 #include "ui/paint/styled_text.h"
 #include "ui/time/curves.h"
 
-#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -162,8 +161,7 @@ void ContactPageState::_paintBrandWord(QPainter& painter, const QRectF& box) con
   painter.scale(scale, scale);
   painter.translate(-centre);
   const ui::TextStyle style = brandStyle();
-  const QFontMetricsF metrics(style.font());
-  ui::paintStyledText(painter, QPointF(box.left(), box.top() + metrics.ascent()), kBrandWord, style);
+  ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), kBrandWord, style);
 }
 
 void ContactPageState::paintEvent(QPaintEvent* event) {

@@ -5,7 +5,6 @@
 #include "ui/time/curves.h"
 #include "ui/time/virtual_scheduler.h"
 
-#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -109,8 +108,9 @@ QRectF TaviroTypingPageState::textBox() const {
 
 QRectF TaviroTypingPageState::_textInkRect() const {
   const QRectF box = textBox();
-  const QFontMetricsF metrics(shownStyle().font());
-  return ui::styledTextInkRect(QPointF(box.left(), box.top() + metrics.ascent()), shownText(), shownStyle());
+  const ui::TextStyle style = shownStyle();
+  return ui::styledTextInkRect(QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), shownText(),
+                               style);
 }
 
 void TaviroTypingPageState::_repaintText() {
@@ -124,8 +124,7 @@ void TaviroTypingPageState::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   const ui::TextStyle style = shownStyle();
   const QRectF box = textBox();
-  const QFontMetricsF metrics(style.font());
-  ui::paintStyledText(painter, QPointF(box.left(), box.top() + metrics.ascent()), shownText(), style);
+  ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), shownText(), style);
   _paintedArea = _textInkRect().toAlignedRect();
 }
 

@@ -2,7 +2,6 @@
 
 #include "ui/paint/styled_text.h"
 
-#include <QFontMetricsF>
 
 #include <algorithm>
 
@@ -19,19 +18,19 @@ TextStyle TextSpanStyle::over(const TextStyle& base) const {
 }
 
 RichTextLine::RichTextLine(TextStyle base) : _base(std::move(base)) {
-  const QFontMetricsF metrics(_base.font());
-  _ascent = metrics.ascent();
-  _descent = metrics.descent();
+  const LineMetrics metrics = lineMetrics(_base);
+  _ascent = metrics.ascent;
+  _descent = metrics.descent;
 }
 
 RichTextLine& RichTextLine::addText(const QString& text, const TextSpanStyle& style) {
   if (text.isEmpty()) return *this;
   Piece piece{text, style.over(_base), std::nullopt};
-  const QFontMetricsF metrics(piece.style.font());
+  const LineMetrics metrics = lineMetrics(piece.style);
   piece.x = _width;
-  piece.advance = metrics.horizontalAdvance(text);
-  piece.ascent = metrics.ascent();
-  piece.descent = metrics.descent();
+  piece.advance = textAdvance(text, piece.style);
+  piece.ascent = metrics.ascent;
+  piece.descent = metrics.descent;
   _width += piece.advance;
   _ascent = std::max(_ascent, piece.ascent);
   _descent = std::max(_descent, piece.descent);

@@ -6,7 +6,6 @@
 #include "ui/paint/mask_tinter.h"
 #include "ui/paint/text_run.h"
 
-#include <QFontMetricsF>
 
 namespace ui {
 
@@ -31,9 +30,9 @@ void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& t
 }
 
 QRectF styledTextInkRect(QPointF baselineOrigin, const QString& text, const TextStyle& style) {
-  const QFontMetricsF metrics(style.font());
-  QRectF box(baselineOrigin.x(), baselineOrigin.y() - metrics.ascent(), metrics.horizontalAdvance(text),
-             metrics.ascent() + metrics.descent());
+  const LineMetrics metrics = lineMetrics(style);
+  QRectF box(baselineOrigin.x(), baselineOrigin.y() - metrics.ascent, textAdvance(text, style),
+             metrics.ascent + metrics.descent);
   // Glyphs may overhang their advance by a pixel or two.
   double spread = 2.0;
   if (hasGlow(style))

@@ -29,6 +29,16 @@ struct TextStyle {
   bool operator==(const TextStyle&) const = default;
 };
 
+// The vertical measures of a style's font, as QFontMetricsF gives them.
+struct LineMetrics {
+  double ascent = 0.0;
+  double descent = 0.0;
+  double height = 0.0;
+};
+LineMetrics lineMetrics(const TextStyle& style);
+// The advance width of `text` in a style's font, letter spacing included.
+double textAdvance(const QString& text, const TextStyle& style);
+
 // The size of one unwrapped line of `text`: its advance width (letter
 // spacing included) and the font's line height.
 QSizeF naturalTextSize(const QString& text, const TextStyle& style);

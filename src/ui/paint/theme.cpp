@@ -38,9 +38,11 @@ QPalette paletteFor(const ColorScheme& scheme, QColor windowBackground) {
   return palette;
 }
 
+int appFontPixelSize(double pixelSize) { return std::max(1, int(std::lround(pixelSize))); }
+
 QFont appFont(double pixelSize, bool bold) {
   QFont font(kFontFamily);
-  font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+  font.setPixelSize(appFontPixelSize(pixelSize));
   font.setWeight(bold ? QFont::Bold : QFont::Normal);
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;

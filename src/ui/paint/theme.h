@@ -26,6 +26,8 @@ struct ColorScheme {
 ColorScheme lightSchemeFromSeed(QColor seed);
 QPalette paletteFor(const ColorScheme& scheme, QColor windowBackground);
 
+// The whole pixel size the application font takes for a requested size.
+int appFontPixelSize(double pixelSize);
 // The application font at a pixel size; weight 700 is QFont::Bold.
 QFont appFont(double pixelSize, bool bold = false);
 
