@@ -47,7 +47,9 @@ void SlideShowPageState::initState() {
   _layoutOverlays();
   _setWindowSize();
   _startAutoSlide();
-  _sizeGlowCache();
+  // Sizing measures every glow of every page, a few milliseconds of font
+  // work that the first frame does not need: the cache starts roomy.
+  scheduler().addPostFrameCallback(this, [this] { _sizeGlowCache(); });
   _glowWarmUp = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
   for (const ui::Screen* page : _description.pages())
     ui::enqueueGlows(*_glowWarmUp, page->glowsNeededAtMount(), devicePixelRatioF());

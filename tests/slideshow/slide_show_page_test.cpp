@@ -40,6 +40,7 @@ class SlideShowPageTest : public QObject {
   void brandLabelSitsAboveSlidesAtItsPlace();
   void longRunKeepsRegistrationsBounded();
   void contactGlowsAreBlurredBeforeTheContactSlideMounts();
+  void glowBudgetHoldsACycleAndNoMore();
 };
 
 void SlideShowPageTest::pagesAreBuiltOnlyWhileInView_data() {
@@ -177,6 +178,24 @@ void SlideShowPageTest::contactGlowsAreBlurredBeforeTheContactSlideMounts() {
   const qint64 blurs = cache.blursComputed();
   for (const ui::GlowRequest& glow : glows) cache.glow(glow.text, glow.font, glow.blurRadius, 1.0);
   QCOMPARE(cache.blursComputed(), blurs);
+}
+
+// The budget is set once the first frame is out: large enough for every glow
+// one cycle of the pages draws, and far below the roomy one the cache starts with.
+void SlideShowPageTest::glowBudgetHoldsACycleAndNoMore() {
+  ui::GlowCache& cache = ui::GlowCache::shared();
+  constexpr qsizetype kRoomy = 48 * 1024 * 1024;
+  cache.setByteBudget(kRoomy);
+  OffscreenKiosk kiosk;
+  kiosk.advanceTo(100);
+  qsizetype cycle = 0;
+  const slideshow::SlideShowPage carousel;
+  for (const ui::Screen* page : carousel.pages())
+    for (const ui::GlowRequest& glow : page->glowsDrawn())
+      cycle += ui::GlowCache::bytesFor(glow.text, glow.font, glow.blurRadius, 1.0);
+  QVERIFY(cycle > 0);
+  QVERIFY2(cache.byteBudget() >= cycle && cache.byteBudget() <= kRoomy / 2,
+           qPrintable(QStringLiteral("budget %1 bytes for a cycle of %2").arg(cache.byteBudget()).arg(cycle)));
 }
 
 QTEST_MAIN(SlideShowPageTest)
