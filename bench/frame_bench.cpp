@@ -26,6 +26,7 @@ namespace {
 
 constexpr double kFrameMs = ui::VirtualScheduler::kFramePeriodMs;
 constexpr int kCycleMs = 20000;
+constexpr int kSlowestFramesShown = 6;
 
 // The deployer's settings, loaded as the kiosk loads them (the contact texts change what is drawn).
 app::KioskConfig g_settings;
@@ -106,6 +107,16 @@ void printCycle(const char* name, const std::vector<double>& frameTimes, double 
               frame.median, frame.p99, frame.max, paintsPerFrame);
   std::printf("  ratio to fill median  median %.1fx  p99 %.1fx  max %.1fx\n", frame.median / fill.median,
               frame.p99 / fill.median, frame.max / fill.median);
+  // The slowest frames, by their instant in the cycle: what to look at first.
+  std::vector<int> order(frameTimes.size());
+  for (int i = 0; i < int(order.size()); ++i) order[std::size_t(i)] = i;
+  const int shown = std::min<int>(kSlowestFramesShown, int(order.size()));
+  std::partial_sort(order.begin(), order.begin() + shown, order.end(),
+                    [&](int a, int b) { return frameTimes[std::size_t(a)] > frameTimes[std::size_t(b)]; });
+  std::printf("  slowest frames:");
+  for (int k = 0; k < shown; ++k)
+    std::printf(" %.2f ms at %.0f ms%s", frameTimes[std::size_t(order[std::size_t(k)])],
+                (order[std::size_t(k)] + 1) * kFrameMs, k + 1 < shown ? "," : "\n");
   // Where the time goes: each slide's 5 s slot, the movement into it included.
   const int framesPerSlot = int(frameTimes.size()) / 4;
   for (int slot = 0; slot < 4; ++slot) {
