@@ -161,7 +161,8 @@ void ContactPageState::_paintBrandWord(QPainter& painter, const QRectF& box) con
   painter.scale(scale, scale);
   painter.translate(-centre);
   const ui::TextStyle style = brandStyle();
-  ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), kBrandWord, style);
+  ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), kBrandWord,
+                      style);
 }
 
 void ContactPageState::paintEvent(QPaintEvent* event) {

@@ -124,7 +124,8 @@ void TaviroTypingPageState::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   const ui::TextStyle style = shownStyle();
   const QRectF box = textBox();
-  ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), shownText(), style);
+  ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), shownText(),
+                      style);
   _paintedArea = _textInkRect().toAlignedRect();
 }
 

@@ -2,19 +2,17 @@
 
 #include "ui/paint/glow_cache.h"
 
+#include <memory>
+
 namespace ui {
 
-FrameWorkQueue::Job prepareGlowJob(GlowRequest request, qreal devicePixelRatio) {
-  return [request = std::move(request), devicePixelRatio] {
-    GlowCache& cache = GlowCache::shared();
-    const qint64 before = cache.blursComputed();
-    cache.glow(request.text, request.font, request.blurRadius, devicePixelRatio);
-    return cache.blursComputed() != before;
-  };
-}
-
 void enqueueGlows(FrameWorkQueue& queue, const std::vector<GlowRequest>& requests, qreal devicePixelRatio) {
-  for (const GlowRequest& request : requests) queue.enqueue(prepareGlowJob(request, devicePixelRatio));
+  for (const GlowRequest& request : requests) {
+    auto preparation = std::make_shared<GlowCache::Preparation>(
+        GlowCache::shared(), request.text, request.font, request.blurRadius, devicePixelRatio);
+    for (int step = 0; step < preparation->stepCount(); ++step)
+      queue.enqueue([preparation] { return preparation->step(); });
+  }
 }
 
 }  // namespace ui

@@ -20,10 +20,10 @@ struct GlowRequest {
   bool operator==(const GlowRequest&) const = default;
 };
 
-// A job that blurs the glow into the shared cache; it does nothing, and says
-// so, when the cache already holds it.
-// Glows are kept per device pixel ratio: the one of the surface they will be drawn on.
-FrameWorkQueue::Job prepareGlowJob(GlowRequest request, qreal devicePixelRatio);
+// Queues the steps that blur each glow into the shared cache, a large glow's
+// passes one per frame; a step does nothing, and says so, once the cache
+// holds its glow. Glows are kept per device pixel ratio: the one of the
+// surface they will be drawn on.
 void enqueueGlows(FrameWorkQueue& queue, const std::vector<GlowRequest>& requests, qreal devicePixelRatio);
 
 }  // namespace ui

@@ -194,8 +194,9 @@ void SlideShowPageTest::glowBudgetHoldsACycleAndNoMore() {
     for (const ui::GlowRequest& glow : page->glowsDrawn())
       cycle += ui::GlowCache::bytesFor(glow.text, glow.font, glow.blurRadius, 1.0);
   QVERIFY(cycle > 0);
-  QVERIFY2(cache.byteBudget() >= cycle && cache.byteBudget() <= kRoomy / 2,
-           qPrintable(QStringLiteral("budget %1 bytes for a cycle of %2").arg(cache.byteBudget()).arg(cycle)));
+  QVERIFY2(
+      cache.byteBudget() >= cycle && cache.byteBudget() <= kRoomy / 2,
+      qPrintable(QStringLiteral("budget %1 bytes for a cycle of %2").arg(cache.byteBudget()).arg(cycle)));
 }
 
 QTEST_MAIN(SlideShowPageTest)

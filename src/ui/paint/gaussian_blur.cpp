@@ -84,20 +84,45 @@ void verticalBoxPass(uchar* bits, int w, int h, int bpl, int radius, std::vector
 
 }  // namespace
 
-void blurAlphaMask(QImage& mask, double sigma) {
-  if (sigma <= 0 || mask.isNull()) return;
-  Q_ASSERT(mask.format() == QImage::Format_Alpha8);
-  const auto radii = boxRadii(sigma);
-  std::vector<int> scratch;
+namespace {
+
+struct BlurScratch {
+  std::vector<int> row;
   std::vector<qint64> sums;
   std::vector<uchar> source;
+};
+
+// Even passes run along rows, odd ones down columns, each with its box radius.
+void runBlurPass(QImage& mask, const std::vector<int>& radii, int pass, BlurScratch& scratch) {
+  const int radius = radii[std::size_t(pass / 2)];
   const int w = mask.width(), h = mask.height();
   const int bpl = int(mask.bytesPerLine());
   uchar* bits = mask.bits();
-  for (int radius : radii) {
-    for (int y = 0; y < h; ++y) boxPass(bits + y * bpl, w, 1, radius, scratch);
-    verticalBoxPass(bits, w, h, bpl, radius, sums, source);
+  if (pass % 2 == 0) {
+    for (int y = 0; y < h; ++y) boxPass(bits + y * bpl, w, 1, radius, scratch.row);
+  } else {
+    verticalBoxPass(bits, w, h, bpl, radius, scratch.sums, scratch.source);
   }
+}
+
+}  // namespace
+
+int blurPassCount(double sigma) { return sigma > 0 ? 2 * int(boxRadii(sigma).size()) : 0; }
+
+void blurAlphaMaskPass(QImage& mask, double sigma, int pass) {
+  if (sigma <= 0 || mask.isNull()) return;
+  Q_ASSERT(mask.format() == QImage::Format_Alpha8);
+  Q_ASSERT(pass >= 0 && pass < blurPassCount(sigma));
+  BlurScratch scratch;
+  runBlurPass(mask, boxRadii(sigma), pass, scratch);
+}
+
+void blurAlphaMask(QImage& mask, double sigma) {
+  if (sigma <= 0 || mask.isNull()) return;
+  Q_ASSERT(mask.format() == QImage::Format_Alpha8);
+  const std::vector<int> radii = boxRadii(sigma);
+  BlurScratch scratch;
+  for (int pass = 0; pass < 2 * int(radii.size()); ++pass) runBlurPass(mask, radii, pass, scratch);
 }
 
 CoverageColors coverageColors(QColor color) {

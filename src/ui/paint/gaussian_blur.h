@@ -21,6 +21,11 @@ int blurExtent(double sigma);
 
 // Blurs an Alpha8 image in place.
 void blurAlphaMask(QImage& alphaMask, double sigma);
+// The same blur as separate passes (three horizontal, three vertical,
+// interleaved), for work spread over frames: passes 0 .. blurPassCount - 1
+// run in order leave exactly what blurAlphaMask leaves.
+int blurPassCount(double sigma);
+void blurAlphaMaskPass(QImage& alphaMask, double sigma, int pass);
 // The premultiplied pixel of `colour` at each coverage 0..255.
 using CoverageColors = std::array<QRgb, 256>;
 CoverageColors coverageColors(QColor color);

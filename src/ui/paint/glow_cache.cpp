@@ -49,6 +49,49 @@ const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, d
                      -layout.baseline});
 }
 
+bool GlowCache::_holds(const QString& key) const {
+  return _glows.contains(key) || (_oversized && _oversizedKey == key);
+}
+
+GlowCache::Preparation::Preparation(GlowCache& cache, QString text, QFont font, double blurRadius,
+                                    qreal devicePixelRatio)
+    : _cache(cache),
+      _text(std::move(text)),
+      _font(std::move(font)),
+      _radius(quantisedBlurRadius(blurRadius)),
+      _devicePixelRatio(devicePixelRatio),
+      _key(keyFor(_text, _font, _radius, devicePixelRatio)),
+      // Known from the radius alone: the text is measured by the first step, not here.
+      _passes(blurPassCount(sigmaForBlurRadius(_radius) * devicePixelRatio)) {}
+
+bool GlowCache::Preparation::step() {
+  if (_stepsDone >= stepCount() || _cache._holds(_key)) {
+    _mask = QImage();
+    return false;
+  }
+  const double deviceSigma = sigmaForBlurRadius(_radius) * _devicePixelRatio;
+  if (_stepsDone == 0) {
+    _layout = _layoutFor(_text, _font, _radius);
+    _mask = textCoverageMask(_text, _font, _layout.size, _layout.baseline, _devicePixelRatio);
+    if (qsizetype(_mask.width()) * _mask.height() <= kOneStepBlurPixels) {
+      blurAlphaMask(_mask, deviceSigma);
+      _stepsDone = stepCount();
+      _keep();
+      return true;
+    }
+  } else {
+    blurAlphaMaskPass(_mask, deviceSigma, _stepsDone - 1);
+  }
+  if (++_stepsDone == stepCount()) _keep();
+  return true;
+}
+
+void GlowCache::Preparation::_keep() {
+  ++_cache._blursComputed;
+  _cache._keep(_key, {std::move(_mask), -_layout.baseline});
+  _mask = QImage();
+}
+
 GlowCache::Layout GlowCache::_layoutFor(const QString& text, const QFont& font, double radius) {
   const QFontMetricsF metrics(font);
   const double sigma = sigmaForBlurRadius(radius);

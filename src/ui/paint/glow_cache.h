@@ -18,6 +18,12 @@
 namespace ui {
 
 class GlowCache {
+  struct Layout {
+    QSize size;  // logical pixels
+    QPointF baseline;
+    double sigma = 0.0;
+  };
+
  public:
   struct Glow {
     QImage mask;     // Format_Alpha8 at the device pixel ratio asked for
@@ -50,6 +56,36 @@ class GlowCache {
   void setByteBudget(qsizetype bytes);
   qsizetype byteBudget() const { return _glows.maxCost(); }
 
+  // A glow made in steps, for a glow too dear to blur inside one frame: the
+  // first step draws the glyphs (and, for a small glow, blurs and keeps it
+  // at once), each later one runs one blur pass, and the last keeps the glow,
+  // with the pixels glow() would make. A step does nothing and returns false
+  // once the cache holds the glow, whoever made it.
+  class Preparation {
+   public:
+    Preparation(GlowCache& cache, QString text, QFont font, double blurRadius, qreal devicePixelRatio);
+    // The most steps the glow takes.
+    int stepCount() const { return 1 + _passes; }
+    bool step();
+
+   private:
+    void _keep();
+
+    GlowCache& _cache;
+    QString _text;
+    QFont _font;
+    double _radius;
+    qreal _devicePixelRatio;
+    QString _key;
+    int _passes;
+    int _stepsDone = 0;
+    Layout _layout;
+    QImage _mask;
+  };
+  // A glow whose mask holds at most this many device pixels blurs in one step:
+  // a few milliseconds at most, where the slogan's shadow takes some seven.
+  static constexpr qsizetype kOneStepBlurPixels = 160 * 1024;
+
   qint64 blursComputed() const { return _blursComputed; }
   // The bytes of every mask held, the oversized one included.
   qsizetype bytesUsed() const;
@@ -58,11 +94,7 @@ class GlowCache {
 
  private:
   const Glow& _keep(const QString& key, Glow glow);
-  struct Layout {
-    QSize size;  // logical pixels
-    QPointF baseline;
-    double sigma;
-  };
+  bool _holds(const QString& key) const;
   static Layout _layoutFor(const QString& text, const QFont& font, double radius);
 
   QCache<QString, Glow> _glows;

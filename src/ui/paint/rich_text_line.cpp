@@ -2,7 +2,6 @@
 
 #include "ui/paint/styled_text.h"
 
-
 #include <algorithm>
 
 namespace ui {

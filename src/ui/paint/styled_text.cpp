@@ -6,7 +6,6 @@
 #include "ui/paint/mask_tinter.h"
 #include "ui/paint/text_run.h"
 
-
 namespace ui {
 
 namespace {

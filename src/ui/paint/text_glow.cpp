@@ -11,6 +11,13 @@ namespace ui {
 
 QImage textGlowMask(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin,
                     double sigma, qreal devicePixelRatio) {
+  QImage mask = textCoverageMask(text, font, imageSize, baselineOrigin, devicePixelRatio);
+  blurAlphaMask(mask, sigma * devicePixelRatio);
+  return mask;
+}
+
+QImage textCoverageMask(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin,
+                        qreal devicePixelRatio) {
   const QSize devicePixels(int(std::ceil(imageSize.width() * devicePixelRatio)),
                            int(std::ceil(imageSize.height() * devicePixelRatio)));
   QImage mask(devicePixels, QImage::Format_Alpha8);
@@ -20,7 +27,6 @@ QImage textGlowMask(const QString& text, const QFont& font, QSize imageSize, QPo
     QPainter p(&mask);
     drawTextRun(p, baselineOrigin, text, font, Qt::black);
   }
-  blurAlphaMask(mask, sigma * devicePixelRatio);
   return mask;
 }
 

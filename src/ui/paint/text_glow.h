@@ -18,5 +18,8 @@ namespace ui {
 // around the text for the blur's spread.
 QImage textGlowMask(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin,
                     double sigma, qreal devicePixelRatio);
+// The same mask before its blur: the glyphs' coverage alone.
+QImage textCoverageMask(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin,
+                        qreal devicePixelRatio);
 
 }  // namespace ui

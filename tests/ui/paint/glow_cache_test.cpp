@@ -54,6 +54,9 @@ class GlowCacheTest : public QObject {
   void bytesForTellsWhatAGlowWillHold_data();
   void bytesForTellsWhatAGlowWillHold();
   void glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape();
+  void glowMadeInStepsIsTheGlowMadeAtOnce_data();
+  void glowMadeInStepsIsTheGlowMadeAtOnce();
+  void stepsStopOnceTheGlowIsHeld();
 };
 
 void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers_data() {
@@ -192,6 +195,56 @@ void GlowCacheTest::glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape() {
       worst = std::max(worst, std::abs(average - one.mask.constScanLine(y)[x]));
     }
   QVERIFY2(worst <= kShapeTolerance, qPrintable(QStringLiteral("off by %1").arg(worst)));
+}
+
+void GlowCacheTest::glowMadeInStepsIsTheGlowMadeAtOnce_data() {
+  QTest::addColumn<Request>("request");
+  QTest::addColumn<bool>("inOneStep");
+  const Request large;  // the brand word at 150 px: well over the one-step size
+  Request small;
+  small.size = 40;
+  Request unblurred = large;
+  unblurred.blurRadius = 0.2;
+  Request sharp = large;
+  sharp.devicePixelRatio = 2;
+  QTest::newRow("large") << large << false;
+  QTest::newRow("small") << small << true;
+  QTest::newRow("large, radius rounds to nothing: no pass to spread") << unblurred << true;
+  QTest::newRow("large at ratio 2") << sharp << false;
+}
+
+// Same mask, byte for byte, and same offset: the passes one frame at a time
+// must leave what the blur leaves when it runs whole.
+void GlowCacheTest::glowMadeInStepsIsTheGlowMadeAtOnce() {
+  QFETCH(Request, request);
+  QFETCH(bool, inOneStep);
+  ui::GlowCache whole(kRoomyBudget);
+  const ui::GlowCache::Glow expected = ask(whole, request);
+  ui::GlowCache stepped(kRoomyBudget);
+  ui::GlowCache::Preparation preparation(stepped, request.text, fontOf(request.size, request.letterSpacing),
+                                         request.blurRadius, request.devicePixelRatio);
+  int steps = 0;
+  while (preparation.step()) ++steps;
+  QVERIFY(steps <= preparation.stepCount());
+  QCOMPARE(steps == 1, inOneStep);
+  QCOMPARE(stepped.blursComputed(), 1);
+  const ui::GlowCache::Glow& made = ask(stepped, request);
+  QCOMPARE(stepped.blursComputed(), 1);
+  QCOMPARE(made.offset, expected.offset);
+  QCOMPARE(made.mask.devicePixelRatio(), expected.mask.devicePixelRatio());
+  QVERIFY(made.mask == expected.mask);
+}
+
+void GlowCacheTest::stepsStopOnceTheGlowIsHeld() {
+  ui::GlowCache cache(kRoomyBudget);
+  const Request request;
+  ui::GlowCache::Preparation preparation(cache, request.text, fontOf(request.size, request.letterSpacing),
+                                         request.blurRadius, request.devicePixelRatio);
+  QVERIFY(preparation.step());
+  // A frame that could not wait blurs it whole; the rest of the steps are then nothing.
+  ask(cache, request);
+  QVERIFY(!preparation.step());
+  QCOMPARE(cache.blursComputed(), 1);
 }
 
 QTEST_MAIN(GlowCacheTest)

@@ -28,8 +28,8 @@ class TextStyleTest : public QObject {
 void TextStyleTest::rememberedMeasuresAreQtsForEveryStyle() {
   const QString word = QStringLiteral("타비로 TAVIRO");
   const QList<ui::TextStyle> styles = {
-      styleOf(150.2, true, 8), styleOf(150.4, true, 8),  // both 150 px
-      styleOf(150.6, true, 8),                           // 151 px
+      styleOf(150.2, true, 8),  styleOf(150.4, true, 8),  // both 150 px
+      styleOf(150.6, true, 8),                            // 151 px
       styleOf(150.2, false, 8), styleOf(150.2, true, 0), styleOf(40, false, 2.5),
   };
   for (int pass = 0; pass < 2; ++pass) {
