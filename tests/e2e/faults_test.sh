@@ -28,9 +28,8 @@ for signal in TERM INT HUP; do
     e2e_fail "SIG$signal ended the kiosk with status $KIOSK_STATUS, expected $expected: $(cat "$E2E_TMP/kiosk.log")"
 done
 
-# 2. The X server goes away without a word. Last, on the test's one X server:
-# a second server started right after a killed one on the same display
-# number was seen to refuse the next client now and then.
+# 2. The X server goes away without a word. Last, since it ends the test's
+# one X server.
 start_running_kiosk
 kill -KILL "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true

@@ -28,24 +28,21 @@ e2e_setup() {
 }
 
 # Starts a private Xvfb (again, after a test stopped one); sets DISPLAY and XVFB_PID.
-# Announcing a display is not the same as serving it: a server started right
-# after another was killed on the same display number has been seen to refuse
-# clients. One that serves nobody within a few seconds is replaced.
+# -noreset: by default an X server resets itself whenever its last client
+# leaves, and refuses connections while it does. A test's clients come and
+# go (a kiosk stopped, the next one started, the screen probe), and one that
+# arrived during such a reset failed with "could not connect to display"
+# (seen here on loaded machines; back-to-back connections to a resetting
+# Xvfb failed 60 times in 2000, and none with -noreset).
 e2e_start_xvfb() {
-  local attempt
-  for attempt in 1 2 3; do
-    rm -f "$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 ${E2E_WIDTH}x${E2E_HEIGHT}x24 -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
-    XVFB_PID=$!
-    e2e_wait_for 15 "the virtual X server to start" e2e_file_has_content "$E2E_TMP/display"
-    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-    # Whatever kiosk ran before has nothing to do with this wait.
-    if KIOSK_PID="" e2e_poll 5 e2e_display_serves; then return 0; fi
-    echo "e2e: the X server on $DISPLAY served no client within 5 s (attempt $attempt); starting another" >&2
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  done
-  e2e_fail "no virtual X server would serve a client"
+  rm -f "$E2E_TMP/display"
+  Xvfb -displayfd 3 -screen 0 ${E2E_WIDTH}x${E2E_HEIGHT}x24 -nolisten tcp -noreset \
+    3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+  XVFB_PID=$!
+  e2e_wait_for 15 "the virtual X server to start" e2e_file_has_content "$E2E_TMP/display"
+  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+  # Whatever kiosk ran before has nothing to do with this wait.
+  KIOSK_PID="" e2e_wait_for 15 "the virtual X server to serve a client" e2e_display_serves
 }
 
 e2e_display_serves() {
