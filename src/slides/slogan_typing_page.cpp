@@ -121,7 +121,7 @@ ui::GlowRequest SloganTypingPageState::shadowGlow(const QString& slogan) {
 }
 
 void SloganTypingPageState::_prepareDoneView() {
-  // The shadow's blur is the dearest part, so it gets a frame of its own.
+  // The shadow's blur is the dearest part, so it gets frames of its own (a pass each).
   ui::enqueueGlows(*_doneViewQueue, {shadowGlow(_slogan)}, devicePixelRatioF());
   _doneViewQueue->enqueue([this] { return _paintDoneSprite(devicePixelRatioF()); });
   _doneViewQueue->enqueue([this] { return _shadeDoneSprite(); });

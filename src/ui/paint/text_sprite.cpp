@@ -5,8 +5,6 @@
 #include "ui/paint/text_glow.h"
 #include "ui/paint/text_run.h"
 
-#include <QFontMetricsF>
-
 #include <cmath>
 
 namespace ui {
@@ -16,8 +14,7 @@ void TextSprite::set(const QString& text, const TextStyle& style) {
   _text = text;
   _style = style;
   _valid = true;
-  const QFontMetricsF metrics(_style.font());
-  _size = QSizeF(metrics.horizontalAdvance(_text), metrics.height());
+  _size = naturalTextSize(_text, _style);
   const int pad = (_hasGlow() ? blurExtent(_sigma()) : 0) + 2;
   _imageSize = QSize(int(std::ceil(_size.width())) + 2 * pad, int(std::ceil(_size.height())) + 2 * pad);
   _imageOrigin = QPoint(pad, pad);
@@ -36,7 +33,7 @@ void TextSprite::_render() const {
     return;
   }
   const QFont font = _style.font();
-  const QPointF baseline(_imageOrigin.x(), _imageOrigin.y() + QFontMetricsF(font).ascent());
+  const QPointF baseline(_imageOrigin.x(), _imageOrigin.y() + lineMetrics(_style).ascent);
   if (_hasGlow()) {
     _image = tintedCoverage(textGlowMask(_text, font, _imageSize, baseline, _sigma(), _devicePixelRatio),
                             _style.shadow->color);
