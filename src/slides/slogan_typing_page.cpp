@@ -1,6 +1,7 @@
 #include "slides/slogan_typing_page.h"
 
 #include "ui/glow_request.h"
+#include "ui/paint/banded_image.h"
 #include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/glow_cache.h"
@@ -207,7 +208,7 @@ void SloganTypingPageState::paintEvent(QPaintEvent* event) {
       painter.setRenderHint(QPainter::SmoothPixmapTransform);
       painter.scale(pulse, pulse);
     }
-    painter.drawImage(_fit.rect.topLeft() - centre - _doneSpriteOrigin, _doneSprite);
+    ui::drawImageInBands(painter, _fit.rect.topLeft() - centre - _doneSpriteOrigin, _doneSprite);
   } else {
     painter.setTransform(_fit.transform());
     _line.paint(painter, QPointF(0, 0));

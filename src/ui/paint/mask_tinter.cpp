@@ -1,5 +1,6 @@
 #include "ui/paint/mask_tinter.h"
 
+#include "ui/paint/banded_image.h"
 #include "ui/paint/gaussian_blur.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
   QImage view(_scratch.bits(), mask.width(), mask.height(), _scratch.bytesPerLine(),
               QImage::Format_ARGB32_Premultiplied);
   view.setDevicePixelRatio(mask.devicePixelRatio());
-  painter.drawImage(topLeft, view);
+  drawImageInBands(painter, topLeft, view);
 }
 
 void MaskTinter::_reserve(QSize size) {

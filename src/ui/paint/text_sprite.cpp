@@ -1,5 +1,6 @@
 #include "ui/paint/text_sprite.h"
 
+#include "ui/paint/banded_image.h"
 #include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/text_glow.h"
@@ -54,7 +55,7 @@ void TextSprite::paint(QPainter& painter, QPointF topLeft) const {
     _devicePixelRatio = ratio;
     _render();
   }
-  painter.drawImage(topLeft - QPointF(_imageOrigin), _image);
+  drawImageInBands(painter, topLeft - QPointF(_imageOrigin), _image);
 }
 
 QRectF TextSprite::paintedRect(QPointF topLeft) const {
