@@ -20,14 +20,17 @@ QImage textCoverageMask(const QString& text, const QFont& font, QSize imageSize,
                         qreal devicePixelRatio) {
   const QSize devicePixels(int(std::ceil(imageSize.width() * devicePixelRatio)),
                            int(std::ceil(imageSize.height() * devicePixelRatio)));
-  QImage mask(devicePixels, QImage::Format_Alpha8);
-  mask.setDevicePixelRatio(devicePixelRatio);
-  mask.fill(0);
+  // Qt fills into Alpha8 through its generic span routines, which take two to
+  // three times as long as a premultiplied fill (and hand large fills to the
+  // thread pool); the alpha of a black fill is the same coverage, byte for byte.
+  QImage canvas(devicePixels, QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(devicePixelRatio);
+  canvas.fill(Qt::transparent);
   {
-    QPainter p(&mask);
+    QPainter p(&canvas);
     drawTextRun(p, baselineOrigin, text, font, Qt::black);
   }
-  return mask;
+  return canvas.convertToFormat(QImage::Format_Alpha8);
 }
 
 }  // namespace ui
