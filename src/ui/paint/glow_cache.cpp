@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -80,7 +81,9 @@ bool GlowCache::Preparation::step() {
       return true;
     }
   } else {
-    blurAlphaMaskPass(_mask, deviceSigma, _stepsDone - 1);
+    const int firstPass = (_stepsDone - 1) * kBlurPassesPerStep;
+    for (int pass = firstPass; pass < std::min(_passes, firstPass + kBlurPassesPerStep); ++pass)
+      blurAlphaMaskPass(_mask, deviceSigma, pass);
   }
   if (++_stepsDone == stepCount()) _keep();
   return true;

@@ -58,14 +58,15 @@ class GlowCache {
 
   // A glow made in steps, for a glow too dear to blur inside one frame: the
   // first step draws the glyphs (and, for a small glow, blurs and keeps it
-  // at once), each later one runs one blur pass, and the last keeps the glow,
+  // at once), each later one runs `kBlurPassesPerStep` blur passes, and the
+  // last keeps the glow,
   // with the pixels glow() would make. A step does nothing and returns false
   // once the cache holds the glow, whoever made it.
   class Preparation {
    public:
     Preparation(GlowCache& cache, QString text, QFont font, double blurRadius, qreal devicePixelRatio);
     // The most steps the glow takes.
-    int stepCount() const { return 1 + _passes; }
+    int stepCount() const { return 1 + (_passes + kBlurPassesPerStep - 1) / kBlurPassesPerStep; }
     bool step();
 
    private:
@@ -82,9 +83,13 @@ class GlowCache {
     Layout _layout;
     QImage _mask;
   };
-  // A glow whose mask holds at most this many device pixels blurs in one step:
-  // a few milliseconds at most, where the slogan's shadow takes some seven.
-  static constexpr qsizetype kOneStepBlurPixels = 160 * 1024;
+  // A glow whose mask holds at most this many device pixels is drawn and
+  // blurred in one step, under a millisecond; the brand word's larger pulse
+  // glows took up to two in one step, the slogan's shadow some seven.
+  static constexpr qsizetype kOneStepBlurPixels = 128 * 1024;
+  // Two passes of such a glow cost about what drawing its glyphs does, and the
+  // brand word's pulse glows must all be ready by the end of its typing.
+  static constexpr int kBlurPassesPerStep = 2;
 
   qint64 blursComputed() const { return _blursComputed; }
   // The bytes of every mask held, the oversized one included.
