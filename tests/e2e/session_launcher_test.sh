@@ -127,6 +127,9 @@ server=$(pkg_descendant_named "$SESSION_PID" Xvfb) || e2e_fail "no X server in t
 kiosk=$(pkg_descendant_named "$SESSION_PID" taviro-kiosk) || e2e_fail "no kiosk process in the session"
 kill -s KILL "$server"
 wait_session_end
+# A killed X server leaves its lock and socket behind; later runs would skip
+# that display number for good.
+rm -f "/tmp/.X${DISPLAY#:}-lock" "/tmp/.X11-unix/X${DISPLAY#:}"
 [ "$status" != 0 ] || e2e_fail "a lost display ended the session with status 0: $(cat "$SESSION_DIR/session.log")"
 pkg_wait_for 5 pkg_ended "$kiosk" || e2e_fail "the kiosk still runs 5 s after its display went"
 
