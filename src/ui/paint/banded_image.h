@@ -1,14 +1,14 @@
 #pragma once
 
-// Draws images that are scaled, smoothed or faded on the painting thread.
+// Draws images that are scaled or smoothed on the painting thread.
 //
-// Qt's raster engine hands any transformed image draw that spans 96 scanlines
-// or more to the global thread pool in segments and waits for them. On a
-// kiosk that repaints a pulsing picture every frame, the wake-ups and the
-// waiting cost more than the blending they spread, and there is no public
-// switch for it, so such draws are cut into bands short enough to stay on
-// this thread. The clip between bands is on whole device pixels, so every
-// pixel is computed exactly as in one draw.
+// Qt's raster engine hands any batch of 96 spans or more of a scaled or
+// smoothed image draw to the global thread pool in segments and waits for
+// them. On a kiosk that repaints a pulsing picture every frame, the wake-ups
+// and the waiting cost more than the blending they spread, and there is no
+// public switch for it, so such draws are cut into bands short enough to
+// stay on this thread. The clip between bands is on whole device pixels, so
+// every pixel is computed exactly as in one draw.
 
 #include <QImage>
 #include <QPainter>

@@ -59,9 +59,8 @@ class GlowCache {
   // A glow made in steps, for a glow too dear to blur inside one frame: the
   // first step draws the glyphs (and, for a small glow, blurs and keeps it
   // at once), each later one runs `kBlurPassesPerStep` blur passes, and the
-  // last keeps the glow,
-  // with the pixels glow() would make. A step does nothing and returns false
-  // once the cache holds the glow, whoever made it.
+  // last keeps the glow, with the pixels glow() would make. A step does
+  // nothing and returns false once the cache holds the glow, whoever made it.
   class Preparation {
    public:
     Preparation(GlowCache& cache, QString text, QFont font, double blurRadius, qreal devicePixelRatio);
