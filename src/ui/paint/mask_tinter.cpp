@@ -15,6 +15,13 @@ MaskTinter& MaskTinter::shared() {
 void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QColor color) {
   if (mask.isNull()) return;
   Q_ASSERT(mask.format() == QImage::Format_Alpha8);
+  // Qt reads an Alpha8 pixel as black of that alpha, premultiplied: the very
+  // pixels tinting would make. A black shadow (the slogan's, the widest mask)
+  // then needs no scratch, which would otherwise stay at its size for good.
+  if (color.rgba() == qRgb(0, 0, 0)) {
+    drawImageInBands(painter, topLeft, mask);
+    return;
+  }
   // Qt has no public API that fills a coverage mask with a colour at blit speed:
   // an Indexed8 image with a colour table goes through the generic span path
   // (about four times slower, and it wakes the global thread pool), so the

@@ -20,7 +20,8 @@ class MaskTinter {
   // at the mask's device pixel ratio, in `color` and the painter's opacity.
   void draw(QPainter& painter, QPointF topLeft, const QImage& mask, QColor color);
 
-  // The premultiplied scratch the masks are expanded into; it only grows.
+  // The premultiplied scratch the masks are expanded into; it only grows, and
+  // only for colours other than opaque black, which Qt draws from the mask itself.
   QSize scratchSize() const { return _scratch.size(); }
 
  private:

@@ -10,6 +10,7 @@ namespace {
 
 constexpr QRgb kCyan = 0xFF18FFFF;
 constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kBlack = 0xFF000000;
 constexpr QSize kCanvas(700, 320);
 
 // A real glow of large text: every coverage from clear to dense occurs in it.
@@ -59,6 +60,7 @@ class MaskTinterTest : public QObject {
   void drawsTheSamePixelsAsTheOldPremultipliedGlow();
   void tintsAgainForAnotherColourOrAChangedMask();
   void scratchDoesNotGrowForASmallerGlowAfterALargerOne();
+  void blackShadowsLeaveTheScratchAlone();
 };
 
 void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow_data() {
@@ -66,21 +68,30 @@ void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow_data() {
   QTest::addColumn<double>("opacity");
   QTest::addColumn<QPointF>("at");
   QTest::addColumn<QTransform>("transform");
+  QTest::addColumn<QRgb>("color");
   const QTransform none;
   // The slogan's done view draws its glow scaled down into a sprite.
   const QTransform fitted = QTransform::fromTranslate(12, 9).scale(0.83, 0.83);
-  QTest::newRow("window, opaque, at origin") << QImage::Format_RGB32 << 1.0 << QPointF(0, 0) << none;
-  QTest::newRow("window, 0.4, whole offset") << QImage::Format_RGB32 << 0.4 << QPointF(57, 31) << none;
+  QTest::newRow("window, opaque, at origin") << QImage::Format_RGB32 << 1.0 << QPointF(0, 0) << none << kCyan;
+  QTest::newRow("window, 0.4, whole offset")
+      << QImage::Format_RGB32 << 0.4 << QPointF(57, 31) << none << kCyan;
   QTest::newRow("window, 0.25, fractional offset")
-      << QImage::Format_RGB32 << 0.25 << QPointF(40.4, 12.7) << none;
+      << QImage::Format_RGB32 << 0.25 << QPointF(40.4, 12.7) << none << kCyan;
   QTest::newRow("window, 0.05, partly off the canvas")
-      << QImage::Format_RGB32 << 0.05 << QPointF(-90, -40) << none;
+      << QImage::Format_RGB32 << 0.05 << QPointF(-90, -40) << none << kCyan;
   QTest::newRow("window, 0.4, clipped at the far edge")
-      << QImage::Format_RGB32 << 0.4 << QPointF(300, 200) << none;
+      << QImage::Format_RGB32 << 0.4 << QPointF(300, 200) << none << kCyan;
   QTest::newRow("sprite, 0.25, scaled smoothly")
-      << QImage::Format_ARGB32_Premultiplied << 0.25 << QPointF(3.5, 2) << fitted;
+      << QImage::Format_ARGB32_Premultiplied << 0.25 << QPointF(3.5, 2) << fitted << kCyan;
   QTest::newRow("sprite, 1, rotated")
-      << QImage::Format_ARGB32_Premultiplied << 1.0 << QPointF(60, 0) << QTransform().rotate(7);
+      << QImage::Format_ARGB32_Premultiplied << 1.0 << QPointF(60, 0) << QTransform().rotate(7) << kCyan;
+  // Black is drawn from the mask itself, without tinting.
+  QTest::newRow("black on the window, 0.25, fractional offset")
+      << QImage::Format_RGB32 << 0.25 << QPointF(40.4, 12.7) << none << kBlack;
+  QTest::newRow("black on a sprite, 0.25, scaled smoothly")
+      << QImage::Format_ARGB32_Premultiplied << 0.25 << QPointF(3.5, 2) << fitted << kBlack;
+  QTest::newRow("black on a sprite, 1, partly off the canvas")
+      << QImage::Format_ARGB32_Premultiplied << 1.0 << QPointF(-90, -40) << none << kBlack;
 }
 
 void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow() {
@@ -88,6 +99,7 @@ void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow() {
   QFETCH(double, opacity);
   QFETCH(QPointF, at);
   QFETCH(QTransform, transform);
+  QFETCH(QRgb, color);
   testing_support::FailurePictures pictures;
   const QImage mask = glowMask();
   ui::MaskTinter tinter;
@@ -105,9 +117,9 @@ void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow() {
     return image;
   };
   const QImage expected =
-      pictures.keep(paint([&](QPainter& p) { p.drawImage(at, colouredTheOldWay(mask, kCyan)); }), "expected");
+      pictures.keep(paint([&](QPainter& p) { p.drawImage(at, colouredTheOldWay(mask, color)); }), "expected");
   const QImage actual =
-      pictures.keep(paint([&](QPainter& p) { tinter.draw(p, at, mask, QColor::fromRgb(kCyan)); }), "actual");
+      pictures.keep(paint([&](QPainter& p) { tinter.draw(p, at, mask, QColor::fromRgb(color)); }), "actual");
   QCOMPARE(actual, expected);
 }
 
@@ -147,6 +159,17 @@ void MaskTinterTest::scratchDoesNotGrowForASmallerGlowAfterALargerOne() {
   tall.fill(90);
   tinter.draw(p, QPointF(0, 0), tall, QColor::fromRgb(kCyan));
   QCOMPARE(tinter.scratchSize(), QSize(large.width(), tall.height()));
+}
+
+void MaskTinterTest::blackShadowsLeaveTheScratchAlone() {
+  ui::MaskTinter tinter;
+  QImage image = canvas(QImage::Format_RGB32);
+  QPainter p(&image);
+  tinter.draw(p, QPointF(0, 0), glowMask(QStringLiteral("TAVIRO TAVIRO"), 150), QColor::fromRgb(kBlack));
+  QCOMPARE(tinter.scratchSize(), QSize(0, 0));
+  // Only opaque black: a colour one level off black is tinted as any other.
+  tinter.draw(p, QPointF(0, 0), glowMask(), QColor::fromRgb(0xFF000001));
+  QCOMPARE(tinter.scratchSize(), glowMask().size());
 }
 
 QTEST_MAIN(MaskTinterTest)
