@@ -1,5 +1,7 @@
 #include "ui/paged_view.h"
 
+#include "ui/platform/freed_memory.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -64,15 +66,20 @@ bool PagedView::_pageVisible(int page) const {
 void PagedView::_layoutPages() {
   if (width() <= 0) return;
   // Dispose first, so that at most the pages in view exist at any moment.
+  bool disposed = false;
   for (auto it = _built.begin(); it != _built.end();) {
     if (_pageVisible(it->first)) {
       ++it;
     } else {
       const int page = it->first;
       it = _built.erase(it);
+      disposed = true;
       emit pageDisposed(page);
     }
   }
+  // What a page held goes back to the system once the frame is out, so the
+  // next page's images do not pile on top of the last one's freed memory.
+  if (disposed) ScreenState::schedulerAround(this).addPostFrameCallback(this, [] { returnFreedMemory(); });
   for (int page = 0; page < pageCount(); ++page) {
     const int left = int(std::lround(double(page) * width() - _offset));
     if (!_pageVisible(page)) continue;
