@@ -1,6 +1,7 @@
 #include "ui/paint/glow_cache.h"
 
 #include "ui/paint/gaussian_blur.h"
+#include "ui/paint/ink_bounds.h"
 #include "ui/paint/text_glow.h"
 
 #include <QFontMetricsF>
@@ -46,8 +47,24 @@ const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, d
 
   const Layout layout = _layoutFor(text, font, radius);
   ++_blursComputed;
-  return _keep(key, {textGlowMask(text, font, layout.size, layout.baseline, layout.sigma, devicePixelRatio),
-                     -layout.baseline});
+  Glow glow = _inkCoverage(text, font, layout, devicePixelRatio);
+  blurAlphaMask(glow.mask, layout.sigma * devicePixelRatio);
+  return _keep(key, std::move(glow));
+}
+
+GlowCache::Glow GlowCache::_inkCoverage(const QString& text, const QFont& font, const Layout& layout,
+                                        qreal devicePixelRatio) {
+  QImage coverage = textCoverageMask(text, font, layout.size, layout.baseline, devicePixelRatio);
+  // The line's box is as tall as the font's whole line, and most of it stays
+  // clear: only what the blur can reach from the glyphs is kept, and two
+  // clear pixels beyond, so that a smoothly scaled draw samples the same
+  // zeros at the edge. Whole device pixels are cut, so the glyphs keep their
+  // place on the pixel grid and the blur its pixels.
+  const int reach = blurExtent(layout.sigma * devicePixelRatio) + 2;
+  const QRect kept = inkBoundsWithMargin(coverage, reach);
+  if (kept.isEmpty()) return {QImage(), -layout.baseline};
+  if (kept != coverage.rect()) coverage = coverage.copy(kept);
+  return {std::move(coverage), -layout.baseline + QPointF(kept.topLeft()) / devicePixelRatio};
 }
 
 bool GlowCache::_holds(const QString& key) const {
@@ -72,9 +89,14 @@ bool GlowCache::Preparation::step() {
   }
   const double deviceSigma = sigmaForBlurRadius(_radius) * _devicePixelRatio;
   if (_stepsDone == 0) {
-    _layout = _layoutFor(_text, _font, _radius);
-    _mask = textCoverageMask(_text, _font, _layout.size, _layout.baseline, _devicePixelRatio);
-    if (qsizetype(_mask.width()) * _mask.height() <= kOneStepBlurPixels) {
+    const Layout layout = _layoutFor(_text, _font, _radius);
+    Glow coverage = _inkCoverage(_text, _font, layout, _devicePixelRatio);
+    _mask = std::move(coverage.mask);
+    _offset = coverage.offset;
+    // The glyphs are drawn into the line's whole box before it is cut down,
+    // so the whole box tells what this step has already cost.
+    const QSizeF canvas = QSizeF(layout.size) * _devicePixelRatio;
+    if (qsizetype(std::ceil(canvas.width())) * qsizetype(std::ceil(canvas.height())) <= kOneStepBlurPixels) {
       blurAlphaMask(_mask, deviceSigma);
       _stepsDone = stepCount();
       _keep();
@@ -91,7 +113,7 @@ bool GlowCache::Preparation::step() {
 
 void GlowCache::Preparation::_keep() {
   ++_cache._blursComputed;
-  _cache._keep(_key, {std::move(_mask), -_layout.baseline});
+  _cache._keep(_key, {std::move(_mask), _offset});
   _mask = QImage();
 }
 
@@ -107,7 +129,8 @@ GlowCache::Layout GlowCache::_layoutFor(const QString& text, const QFont& font, 
 qsizetype GlowCache::bytesFor(const QString& text, const QFont& font, double blurRadius,
                               qreal devicePixelRatio) {
   const QSize size = _layoutFor(text, font, quantisedBlurRadius(blurRadius)).size;
-  // As textGlowMask makes it: one byte a pixel, rows padded to four bytes.
+  // The line's whole box before it is cut down to the glyphs' reach: one byte
+  // a pixel, rows padded to four bytes.
   const qsizetype width = qsizetype(std::ceil(size.width() * devicePixelRatio));
   const qsizetype height = qsizetype(std::ceil(size.height() * devicePixelRatio));
   return ((width + 3) / 4 * 4) * height;

@@ -26,7 +26,7 @@ class GlowCache {
 
  public:
   struct Glow {
-    QImage mask;     // Format_Alpha8 at the device pixel ratio asked for
+    QImage mask;     // Format_Alpha8 at the device pixel ratio asked for; null when the text has no ink
     QPointF offset;  // the mask's top-left relative to the text's baseline origin, in logical pixels
   };
 
@@ -49,7 +49,8 @@ class GlowCache {
   // Glows no longer carry a colour; a colour passed where the ratio goes must not compile.
   const Glow& glow(const QString&, const QFont&, double, QRgb) = delete;
 
-  // The bytes glow() keeps for this glow, known without blurring it.
+  // The most bytes glow() keeps for this glow, known without drawing it: the
+  // mask is cut down to where the blurred glyphs reach, often well below this.
   static qsizetype bytesFor(const QString& text, const QFont& font, double blurRadius,
                             qreal devicePixelRatio);
   // The most the cache holds; it drops the least recently used glows to stay under it.
@@ -79,8 +80,8 @@ class GlowCache {
     QString _key;
     int _passes;
     int _stepsDone = 0;
-    Layout _layout;
     QImage _mask;
+    QPointF _offset;
   };
   // A glow whose mask holds at most this many device pixels is drawn and
   // blurred in one step, under a millisecond; the brand word's larger pulse
@@ -100,6 +101,9 @@ class GlowCache {
   const Glow& _keep(const QString& key, Glow glow);
   bool _holds(const QString& key) const;
   static Layout _layoutFor(const QString& text, const QFont& font, double radius);
+  // The glyphs' coverage, not yet blurred, cut down to what the blur can reach.
+  static Glow _inkCoverage(const QString& text, const QFont& font, const Layout& layout,
+                           qreal devicePixelRatio);
 
   QCache<QString, Glow> _glows;
   // QCache deletes on insert an entry dearer than its whole budget; the newest

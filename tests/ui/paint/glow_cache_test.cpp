@@ -1,5 +1,9 @@
 #include "ui/paint/glow_cache.h"
+#include "support/failure_pictures.h"
 #include "support/test_support.h"
+#include "ui/paint/gaussian_blur.h"
+#include "ui/paint/mask_tinter.h"
+#include "ui/paint/text_glow.h"
 #include "ui/paint/text_style.h"
 
 #include <QtTest>
@@ -38,6 +42,26 @@ int densestCoverage(const QImage& mask) {
   return densest;
 }
 
+// The glow as it was made before it was cut down: the line's whole box, as
+// tall as the font's line, with room for the blur on every side.
+ui::GlowCache::Glow wholeLineGlow(const Request& r) {
+  const QFont font = fontOf(r.size, r.letterSpacing);
+  const QFontMetricsF metrics(font);
+  const double sigma = ui::sigmaForBlurRadius(ui::GlowCache::quantisedBlurRadius(r.blurRadius));
+  const int pad = ui::blurExtent(sigma) + 2;
+  const QSize size(int(std::ceil(metrics.horizontalAdvance(r.text))) + 2 * pad,
+                   int(std::ceil(metrics.ascent() + metrics.descent())) + 2 * pad);
+  const QPointF baseline(pad, pad + metrics.ascent());
+  return {ui::textGlowMask(r.text, font, size, baseline, sigma, r.devicePixelRatio), -baseline};
+}
+
+// A glow's coverage at a device pixel counted from its text's baseline origin; clear outside its mask.
+int coverageAt(const ui::GlowCache::Glow& glow, QPoint fromBaseline) {
+  const QPointF offset = glow.offset * glow.mask.devicePixelRatio();
+  const QPoint at = fromBaseline - QPoint(int(std::lround(offset.x())), int(std::lround(offset.y())));
+  return glow.mask.rect().contains(at) ? glow.mask.constScanLine(at.y())[at.x()] : 0;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Request)
@@ -56,6 +80,8 @@ class GlowCacheTest : public QObject {
   void glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape();
   void glowMadeInStepsIsTheGlowMadeAtOnce_data();
   void glowMadeInStepsIsTheGlowMadeAtOnce();
+  void glowCutDownToItsInkDrawsTheWholeLinesPixels_data();
+  void glowCutDownToItsInkDrawsTheWholeLinesPixels();
   void stepsStopOnceTheGlowIsHeld();
 };
 
@@ -149,7 +175,7 @@ void GlowCacheTest::holdsOneBytePerDevicePixel() {
   QCOMPARE(cache.bytesUsed(), first.sizeInBytes() + second.sizeInBytes());
 }
 
-// The carousel sizes the cache from these figures before any glow exists.
+// The carousel sizes the cache from these figures before any glow exists: never less than is held.
 void GlowCacheTest::bytesForTellsWhatAGlowWillHold_data() {
   QTest::addColumn<Request>("request");
   const auto with = [](double size, double radius, qreal ratio, const char* text) {
@@ -172,8 +198,10 @@ void GlowCacheTest::bytesForTellsWhatAGlowWillHold() {
   const qsizetype predicted =
       ui::GlowCache::bytesFor(request.text, fontOf(request.size, request.letterSpacing), request.blurRadius,
                               request.devicePixelRatio);
-  QCOMPARE(predicted, ask(cache, request).mask.sizeInBytes());
-  QCOMPARE(cache.bytesUsed(), predicted);
+  const qsizetype held = ask(cache, request).mask.sizeInBytes();
+  QVERIFY2(held > 0 && held <= predicted, qPrintable(QStringLiteral("%1 of %2").arg(held).arg(predicted)));
+  QCOMPARE(predicted, wholeLineGlow(request).mask.sizeInBytes());
+  QCOMPARE(cache.bytesUsed(), held);
 }
 
 void GlowCacheTest::glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape() {
@@ -183,16 +211,21 @@ void GlowCacheTest::glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape() {
   const ui::GlowCache::Glow one = ask(cache, Request{});
   const ui::GlowCache::Glow two = ask(cache, sharp);
   QCOMPARE(two.mask.devicePixelRatio(), 2.0);
-  QCOMPARE(two.mask.size(), one.mask.size() * 2);
-  QCOMPARE(two.offset, one.offset);
-  // Each 2 × 2 block averages to the 1× coverage: glyphs and blur were scaled alike.
+  QVERIFY(std::abs(two.mask.width() - 2 * one.mask.width()) <= 8);
+  QVERIFY(std::abs(two.mask.height() - 2 * one.mask.height()) <= 8);
+  // Each 2 × 2 block averages to the 1× coverage: glyphs and blur were scaled
+  // alike. Both are counted from the text's baseline origin, a little beyond
+  // either mask, since each is cut down to its own ink.
+  const QPoint from = QPoint(int(std::floor(one.offset.x())), int(std::floor(one.offset.y()))) - QPoint(4, 4);
+  const QPoint to = from + QPoint(one.mask.width(), one.mask.height()) + QPoint(8, 8);
   int worst = 0;
-  for (int y = 0; y < one.mask.height(); ++y)
-    for (int x = 0; x < one.mask.width(); ++x) {
-      const uchar* top = two.mask.constScanLine(2 * y) + 2 * x;
-      const uchar* bottom = two.mask.constScanLine(2 * y + 1) + 2 * x;
-      const int average = (top[0] + top[1] + bottom[0] + bottom[1] + 2) / 4;
-      worst = std::max(worst, std::abs(average - one.mask.constScanLine(y)[x]));
+  for (int y = from.y(); y < to.y(); ++y)
+    for (int x = from.x(); x < to.x(); ++x) {
+      const int average =
+          (coverageAt(two, {2 * x, 2 * y}) + coverageAt(two, {2 * x + 1, 2 * y}) +
+           coverageAt(two, {2 * x, 2 * y + 1}) + coverageAt(two, {2 * x + 1, 2 * y + 1}) + 2) /
+          4;
+      worst = std::max(worst, std::abs(average - coverageAt(one, {x, y})));
     }
   QVERIFY2(worst <= kShapeTolerance, qPrintable(QStringLiteral("off by %1").arg(worst)));
 }
@@ -200,7 +233,8 @@ void GlowCacheTest::glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape() {
 void GlowCacheTest::glowMadeInStepsIsTheGlowMadeAtOnce_data() {
   QTest::addColumn<Request>("request");
   QTest::addColumn<bool>("inOneStep");
-  const Request large;  // the brand word at 150 px: well over the one-step size
+  Request large;  // the brand word twice at 150 px: well over the one-step size
+  large.text = QStringLiteral("TAVIRO TAVIRO");
   Request small;
   small.size = 40;
   Request unblurred = large;
@@ -233,6 +267,57 @@ void GlowCacheTest::glowMadeInStepsIsTheGlowMadeAtOnce() {
   QCOMPARE(made.offset, expected.offset);
   QCOMPARE(made.mask.devicePixelRatio(), expected.mask.devicePixelRatio());
   QVERIFY(made.mask == expected.mask);
+}
+
+void GlowCacheTest::glowCutDownToItsInkDrawsTheWholeLinesPixels_data() {
+  QTest::addColumn<Request>("request");
+  QTest::addColumn<bool>("smoothlyScaled");
+  const auto with = [](double size, double radius, qreal ratio, const char* text) {
+    Request r;
+    r.size = size;
+    r.blurRadius = radius;
+    r.devicePixelRatio = ratio;
+    r.text = QString::fromUtf8(text);
+    return r;
+  };
+  QTest::newRow("capitals") << with(150, 12.2, 1, "TAVIRO") << false;
+  QTest::newRow("capitals, no blur") << with(126, 0, 1, "TAVIRO") << false;
+  QTest::newRow("Hangul, ratio 1.5") << with(100, 24, 1.5, "타비로") << false;
+  QTest::newRow("descenders, ratio 2") << with(60, 9, 2, "gyp Qj") << false;
+  QTest::newRow("Hangul line scaled into a sprite") << with(72, 16, 1, "믿을 수 있는 결제 파트너") << true;
+}
+
+// The mask keeps only where the blurred glyphs reach, with its offset moved
+// by the rows and columns cut: drawn, it must leave every pixel the whole
+// line's mask leaves, at whole and fractional places and scaled smoothly.
+void GlowCacheTest::glowCutDownToItsInkDrawsTheWholeLinesPixels() {
+  QFETCH(Request, request);
+  QFETCH(bool, smoothlyScaled);
+  testing_support::FailurePictures pictures;
+  ui::GlowCache cache(kRoomyBudget);
+  const ui::GlowCache::Glow cut = ask(cache, request);
+  const ui::GlowCache::Glow whole = wholeLineGlow(request);
+  QCOMPARE(cut.mask.devicePixelRatio(), request.devicePixelRatio);
+  QVERIFY2(
+      cut.mask.sizeInBytes() < whole.mask.sizeInBytes(),
+      qPrintable(QStringLiteral("%1 of %2 bytes").arg(cut.mask.sizeInBytes()).arg(whole.mask.sizeInBytes())));
+  for (const QPointF baselineOrigin : {QPointF(40, 260), QPointF(33.4, 251.7)}) {
+    auto draw = [&](const ui::GlowCache::Glow& glow) {
+      QImage canvas(QSize(1400, 520) * request.devicePixelRatio,
+                    smoothlyScaled ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+      canvas.setDevicePixelRatio(request.devicePixelRatio);
+      canvas.fill(smoothlyScaled ? QColor(Qt::transparent) : QColor(0x31, 0x1B, 0x92));
+      QPainter p(&canvas);
+      if (smoothlyScaled) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(0.83, 0.83);
+      }
+      p.setOpacity(0.6);
+      ui::MaskTinter().draw(p, baselineOrigin + glow.offset, glow.mask, QColor(0x18, 0xFF, 0xFF));
+      return canvas;
+    };
+    QCOMPARE(pictures.keep(draw(cut), "cut"), pictures.keep(draw(whole), "whole"));
+  }
 }
 
 void GlowCacheTest::stepsStopOnceTheGlowIsHeld() {
