@@ -3,6 +3,7 @@
 #include "ui/paint/banded_image.h"
 #include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
+#include "ui/paint/ink_bounds.h"
 #include "ui/paint/text_glow.h"
 #include "ui/paint/text_run.h"
 
@@ -45,8 +46,26 @@ void TextSprite::_render() const {
     _image.setDevicePixelRatio(_devicePixelRatio);
     _image.fill(Qt::transparent);
   }
-  QPainter p(&_image);
-  drawTextRun(p, baseline, _text, font, _style.color);
+  {
+    QPainter p(&_image);
+    drawTextRun(p, baseline, _text, font, _style.color);
+  }
+  _cutDownToInk();
+}
+
+void TextSprite::_cutDownToInk() const {
+  // The box is as tall as the font's whole line and much of it stays clear.
+  // Two clear pixels stay around the ink, so that a smoothly scaled draw
+  // samples the same zeros at the edge; whole device pixels are cut, so the
+  // pixels left keep their place on the grid.
+  constexpr int kClearMargin = 2;
+  const QRect kept = inkBoundsWithMargin(_image, kClearMargin);
+  _inkOffset = QPointF(kept.topLeft()) / _devicePixelRatio;
+  if (kept.isEmpty()) {
+    _image = QImage();
+  } else if (kept != _image.rect()) {
+    _image = _image.copy(kept);
+  }
 }
 
 void TextSprite::paint(QPainter& painter, QPointF topLeft) const {
@@ -55,7 +74,8 @@ void TextSprite::paint(QPainter& painter, QPointF topLeft) const {
     _devicePixelRatio = ratio;
     _render();
   }
-  drawImageInBands(painter, topLeft - QPointF(_imageOrigin), _image);
+  if (_image.isNull()) return;
+  drawImageInBands(painter, topLeft - QPointF(_imageOrigin) + _inkOffset, _image);
 }
 
 QRectF TextSprite::paintedRect(QPointF topLeft) const {

@@ -18,8 +18,9 @@ class TextSprite {
   // The line's own box (without the glow's spread), at the origin.
   QSizeF size() const { return _size; }
   // What paint() draws: the line with its glow, premultiplied, at the device
-  // pixel ratio last painted at (1 before the first paint); null for empty text.
-  // Text and glow are two colours in one image, so it stays four bytes a pixel.
+  // pixel ratio last painted at (1 before the first paint), cut down to its
+  // ink; null for text without ink. Text and glow are two colours in one
+  // image, so it stays four bytes a pixel.
   const QImage& image() const { return _image; }
   // Paints with the line's box at `topLeft`; the glow may spread beyond it.
   void paint(QPainter& painter, QPointF topLeft) const;
@@ -30,6 +31,7 @@ class TextSprite {
   bool _hasGlow() const;
   double _sigma() const;
   void _render() const;
+  void _cutDownToInk() const;
 
   QString _text;
   TextStyle _style;
@@ -40,6 +42,8 @@ class TextSprite {
   // Rendered again on the first paint at another device pixel ratio.
   mutable qreal _devicePixelRatio = 1.0;
   mutable QImage _image;
+  // Where the image's cut starts inside the line's whole box, in logical pixels.
+  mutable QPointF _inkOffset;
 };
 
 }  // namespace ui

@@ -1,5 +1,9 @@
 #include "ui/paint/text_sprite.h"
+#include "support/failure_pictures.h"
 #include "support/slide_stage.h"
+#include "ui/paint/gaussian_blur.h"
+#include "ui/paint/text_glow.h"
+#include "ui/paint/text_run.h"
 
 #include <QtTest>
 
@@ -31,7 +35,48 @@ QImage painted(const ui::TextSprite& sprite) {
 bool whiteText(QRgb p) { return qAlpha(p) > 200 && qRed(p) > 200; }
 bool anyInk(QRgb p) { return qAlpha(p) > 0; }
 
+// The sprite's image as it was kept before it was cut down to its ink: the
+// line's whole box with room for the glow, and where that box is drawn.
+struct WholeBox {
+  QImage image;
+  QPointF origin;
+};
+WholeBox wholeBox(const QString& text, const ui::TextStyle& s, qreal ratio) {
+  const bool glow = s.shadow && s.shadow->color.alpha() > 0;
+  const double sigma = glow ? ui::sigmaForBlurRadius(s.shadow->blurRadius) : 0.0;
+  const int pad = (glow ? ui::blurExtent(sigma) : 0) + 2;
+  const QSizeF line = ui::naturalTextSize(text, s);
+  const QSize size(int(std::ceil(line.width())) + 2 * pad, int(std::ceil(line.height())) + 2 * pad);
+  const QPointF baseline(pad, pad + ui::lineMetrics(s).ascent);
+  QImage image;
+  if (glow) {
+    image =
+        ui::tintedCoverage(ui::textGlowMask(text, s.font(), size, baseline, sigma, ratio), s.shadow->color);
+  } else {
+    image = QImage(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
+                   QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+  }
+  QPainter p(&image);
+  ui::drawTextRun(p, baseline, text, s.font(), s.color);
+  return {image, QPointF(pad, pad)};
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b) {
+  Q_ASSERT(a.size() == b.size() && a.format() == b.format());
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const uchar* p = a.constScanLine(y);
+    const uchar* q = b.constScanLine(y);
+    for (int i = 0; i < a.width() * 4; ++i) largest = std::max(largest, std::abs(p[i] - q[i]));
+  }
+  return largest;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(ui::TextStyle)
 
 class TextSpriteTest : public QObject {
   Q_OBJECT
@@ -42,6 +87,8 @@ class TextSpriteTest : public QObject {
   void settingTheSameTextAndStyleAgainKeepsTheImage();
   void changingTheTextOrTheStyleRendersAgain();
   void emptyTextPaintsNothing();
+  void keepsOnlyItsInkAndPaintsTheWholeBoxsPixels_data();
+  void keepsOnlyItsInkAndPaintsTheWholeBoxsPixels();
 };
 
 void TextSpriteTest::holdsTheTextInsideItsBoxAndNothingElse() {
@@ -112,6 +159,62 @@ void TextSpriteTest::emptyTextPaintsNothing() {
   sprite.set(QString(), style(kCyanGlow));
   QVERIFY(sprite.image().isNull());
   QCOMPARE(testing_support::countPixels(painted(sprite), anyInk), 0);
+}
+
+void TextSpriteTest::keepsOnlyItsInkAndPaintsTheWholeBoxsPixels_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<ui::TextStyle>("textStyle");
+  QTest::addColumn<qreal>("ratio");
+  ui::TextStyle hangul = style(kCyanGlow);
+  hangul.fontSize = 56;
+  QTest::newRow("digits, no glow") << kText << style() << qreal(1);
+  QTest::newRow("digits with a glow, ratio 2") << kText << style(kCyanGlow) << qreal(2);
+  QTest::newRow("Hangul with a glow, ratio 1.5") << QStringLiteral("키오스크") << hangul << qreal(1.5);
+}
+
+// Cut down to its ink, a sprite paints every pixel the line's whole box
+// painted, placed at whole and fractional points, as is and scaled smoothly
+// as the business rows are while they slide in.
+void TextSpriteTest::keepsOnlyItsInkAndPaintsTheWholeBoxsPixels() {
+  QFETCH(QString, text);
+  QFETCH(ui::TextStyle, textStyle);
+  QFETCH(qreal, ratio);
+  testing_support::FailurePictures pictures;
+  ui::TextSprite sprite;
+  sprite.set(text, textStyle);
+  const WholeBox whole = wholeBox(text, textStyle, ratio);
+  const QTransform slidingIn = QTransform::fromTranslate(30, 12).scale(0.91, 0.87);
+  // Scaled, Qt starts its fixed-point sampling from the image's own corner,
+  // so a cut image may round a level or three apart (measured: 3 at most).
+  const std::pair<QTransform, int> transforms[] = {{QTransform(), 0}, {slidingIn, 3}};
+  for (const auto& [transform, tolerance] : transforms) {
+    for (const QPointF at : {QPointF(40, 40), QPointF(31.3, 47.6)}) {
+      auto paint = [&](const std::function<void(QPainter&)>& draw) {
+        QImage canvas((sprite.size().toSize() + QSize(120, 120)) * ratio,
+                      QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setTransform(transform);
+        draw(p);
+        return canvas;
+      };
+      const QImage cut = pictures.keep(paint([&](QPainter& p) { sprite.paint(p, at); }), "cut");
+      const QImage expected =
+          pictures.keep(paint([&](QPainter& p) { p.drawImage(at - whole.origin, whole.image); }), "whole");
+      const int apart = largestChannelDifference(cut, expected);
+      QVERIFY2(apart <= tolerance, qPrintable(QStringLiteral("%1 levels apart at (%2, %3), %4")
+                                                  .arg(apart)
+                                                  .arg(at.x())
+                                                  .arg(at.y())
+                                                  .arg(transform.isIdentity() ? "as is" : "scaled")));
+    }
+  }
+  QVERIFY2(
+      sprite.image().sizeInBytes() < whole.image.sizeInBytes(),
+      qPrintable(
+          QStringLiteral("%1 of %2 bytes").arg(sprite.image().sizeInBytes()).arg(whole.image.sizeInBytes())));
 }
 
 QTEST_MAIN(TextSpriteTest)
