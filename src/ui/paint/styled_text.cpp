@@ -29,10 +29,10 @@ void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& t
 }
 
 QRectF styledTextInkRect(QPointF baselineOrigin, const QString& text, const TextStyle& style) {
-  const LineMetrics metrics = lineMetrics(style);
-  QRectF box(baselineOrigin.x(), baselineOrigin.y() - metrics.ascent, textAdvance(text, style),
-             metrics.ascent + metrics.descent);
-  // Glyphs may overhang their advance by a pixel or two.
+  // The glyphs' own bounds, not the line's: a word in capitals leaves most of
+  // the line's height clear, and every frame of a pulse repaints this rect.
+  const QRectF box = textInkBounds(text, style).translated(baselineOrigin);
+  // Antialiasing may touch a pixel beyond an outline's bounds.
   double spread = 2.0;
   if (hasGlow(style))
     spread += blurExtent(sigmaForBlurRadius(GlowCache::quantisedBlurRadius(style.shadow->blurRadius)));

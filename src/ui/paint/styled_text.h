@@ -15,7 +15,7 @@ namespace ui {
 // a fully transparent shadow draws nothing.
 void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& text, const TextStyle& style);
 
-// The area paintStyledText touches: the text's box and the glow's spread.
+// The area paintStyledText touches: the glyphs' ink and the glow's spread.
 QRectF styledTextInkRect(QPointF baselineOrigin, const QString& text, const TextStyle& style);
 
 }  // namespace ui

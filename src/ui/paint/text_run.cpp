@@ -1,5 +1,7 @@
 #include "ui/paint/text_run.h"
 
+#include "ui/paint/device_pixel_ratio.h"
+
 #include <QCache>
 #include <QPainterPath>
 
@@ -37,7 +39,10 @@ void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text,
                  QColor color) {
   if (text.isEmpty()) return;
   const QTransform& t = painter.worldTransform();
-  const double scale = std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22()));
+  // Qt's limit is in device pixels: at ratio 2 a 40 px line is 80 px glyphs.
+  const double scale =
+      std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22())) *
+      paintDevicePixelRatio(painter);
   if (font.pixelSize() * scale <= kLargestCachedGlyphPx) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);

@@ -68,6 +68,12 @@ double textAdvance(const QString& text, const TextStyle& style) {
                     [&] { return QFontMetricsF(style.font()).horizontalAdvance(text); });
 }
 
+QRectF textInkBounds(const QString& text, const TextStyle& style) {
+  static QHash<AdvanceKey, QRectF> memory;
+  return remembered(memory, AdvanceKey{fontKeyOf(style), text},
+                    [&] { return QFontMetricsF(style.font()).tightBoundingRect(text); });
+}
+
 QSizeF naturalTextSize(const QString& text, const TextStyle& style) {
   return {textAdvance(text, style), lineMetrics(style).height};
 }

@@ -38,6 +38,9 @@ struct LineMetrics {
 LineMetrics lineMetrics(const TextStyle& style);
 // The advance width of `text` in a style's font, letter spacing included.
 double textAdvance(const QString& text, const TextStyle& style);
+// Where the glyphs of `text` lie, from their outlines, relative to the
+// baseline's origin: capitals reach neither the font's ascent nor its descent.
+QRectF textInkBounds(const QString& text, const TextStyle& style);
 
 // The size of one unwrapped line of `text`: its advance width (letter
 // spacing included) and the font's line height.

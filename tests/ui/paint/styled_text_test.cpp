@@ -36,6 +36,8 @@ class StyledTextTest : public QObject {
  private slots:
   void glowIsBlurredOncePerSizeAndRoundedRadius();
   void transparentGlowDrawsNothing();
+  void everythingPaintedLiesInTheInkRect_data();
+  void everythingPaintedLiesInTheInkRect();
 };
 
 void StyledTextTest::glowIsBlurredOncePerSizeAndRoundedRadius() {
@@ -65,6 +67,60 @@ void StyledTextTest::transparentGlowDrawsNothing() {
   const QImage plain = paintedLine(bigStyle(120));
   const QImage clear = paintedLine(bigStyle(120, ui::TextShadow{QColor(0, 255, 255, 0), 0.0}));
   QCOMPARE(clear, plain);
+}
+
+void StyledTextTest::everythingPaintedLiesInTheInkRect_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<double>("size");
+  QTest::addColumn<double>("blurRadius");
+  QTest::addColumn<double>("ratio");
+  QTest::newRow("capitals, outline, glow") << QStringLiteral("TAVIRO") << 158.0 << 17.0 << 1.0;
+  QTest::newRow("capitals, outline, no glow") << QStringLiteral("TAVIRO") << 120.0 << 0.0 << 1.0;
+  QTest::newRow("Hangul, glow, ratio 2") << QStringLiteral("타비로") << 48.0 << 24.0 << 2.0;
+  QTest::newRow("descenders and accents, glyph cache") << QStringLiteral("Qgyp ÅÉ j,") << 40.0 << 0.0 << 1.0;
+  QTest::newRow("descenders, glow, ratio 1.5") << QStringLiteral("gyp Qj") << 60.0 << 9.0 << 1.5;
+  // 96 device pixels: past Qt's glyph cache, which this test has raised.
+  QTest::newRow("Hangul, no glow, ratio 2") << QStringLiteral("타비로") << 48.0 << 0.0 << 2.0;
+}
+
+// Pages repaint only this rect on each frame of a pulse or typing tick, so a
+// pixel painted outside it would stay behind as a trail.
+void StyledTextTest::everythingPaintedLiesInTheInkRect() {
+  QFETCH(QString, text);
+  QFETCH(double, size);
+  QFETCH(double, blurRadius);
+  QFETCH(double, ratio);
+  const ui::TextStyle style =
+      bigStyle(size, blurRadius > 0 ? std::optional(ui::TextShadow{QColor(0x18, 0xFF, 0xFF), blurRadius})
+                                    : std::nullopt);
+  const QPointF baseline(100.3, 250.6);
+  QImage image(QSize(900, 400) * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::black);
+  {
+    QPainter p(&image);
+    ui::paintStyledText(p, baseline, text, style);
+  }
+  const QRect painted = testing_support::boundingBoxOf(image, [](QRgb p) { return p != qRgb(0, 0, 0); });
+  QVERIFY(!painted.isEmpty());
+  const QRectF ink = ui::styledTextInkRect(baseline, text, style);
+  const QRect inkInDevicePixels = QRectF(ink.topLeft() * ratio, ink.size() * ratio).toAlignedRect();
+  QVERIFY2(inkInDevicePixels.contains(painted),
+           qPrintable(QStringLiteral("painted %1,%2 %3x%4 outside %5,%6 %7x%8")
+                          .arg(painted.x())
+                          .arg(painted.y())
+                          .arg(painted.width())
+                          .arg(painted.height())
+                          .arg(inkInDevicePixels.x())
+                          .arg(inkInDevicePixels.y())
+                          .arg(inkInDevicePixels.width())
+                          .arg(inkInDevicePixels.height())));
+  // Nor much more: the blur's last rows round to nothing, but the line's
+  // whole box (a third or more again for a word without descenders) is out.
+  QVERIFY2(
+      inkInDevicePixels.height() <= painted.height() * 4 / 3 + 8 * ratio,
+      qPrintable(
+          QStringLiteral("%1 rows for %2 painted").arg(inkInDevicePixels.height()).arg(painted.height())));
 }
 
 int main(int argc, char** argv) {
