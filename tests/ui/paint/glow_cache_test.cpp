@@ -31,6 +31,15 @@ struct Request {
   qreal devicePixelRatio = 1.0;
 };
 
+Request with(double size, double radius, qreal ratio, const char* text) {
+  Request r;
+  r.size = size;
+  r.blurRadius = radius;
+  r.devicePixelRatio = ratio;
+  r.text = QString::fromUtf8(text);
+  return r;
+}
+
 const ui::GlowCache::Glow& ask(ui::GlowCache& cache, const Request& r) {
   return cache.glow(r.text, fontOf(r.size, r.letterSpacing), r.blurRadius, r.devicePixelRatio);
 }
@@ -178,14 +187,6 @@ void GlowCacheTest::holdsOneBytePerDevicePixel() {
 // The carousel sizes the cache from these figures before any glow exists: never less than is held.
 void GlowCacheTest::bytesForTellsWhatAGlowWillHold_data() {
   QTest::addColumn<Request>("request");
-  const auto with = [](double size, double radius, qreal ratio, const char* text) {
-    Request r;
-    r.size = size;
-    r.blurRadius = radius;
-    r.devicePixelRatio = ratio;
-    r.text = QString::fromUtf8(text);
-    return r;
-  };
   QTest::newRow("no blur") << with(120, 0, 1, "TAVIRO");
   QTest::newRow("odd width, fractional radius") << with(151, 7.4, 1, "TAVIRO");
   QTest::newRow("ratio 2") << with(137, 16, 2, "TAVIRO");
@@ -272,14 +273,6 @@ void GlowCacheTest::glowMadeInStepsIsTheGlowMadeAtOnce() {
 void GlowCacheTest::glowCutDownToItsInkDrawsTheWholeLinesPixels_data() {
   QTest::addColumn<Request>("request");
   QTest::addColumn<bool>("smoothlyScaled");
-  const auto with = [](double size, double radius, qreal ratio, const char* text) {
-    Request r;
-    r.size = size;
-    r.blurRadius = radius;
-    r.devicePixelRatio = ratio;
-    r.text = QString::fromUtf8(text);
-    return r;
-  };
   QTest::newRow("capitals") << with(150, 12.2, 1, "TAVIRO") << false;
   QTest::newRow("capitals, no blur") << with(126, 0, 1, "TAVIRO") << false;
   QTest::newRow("Hangul, ratio 1.5") << with(100, 24, 1.5, "타비로") << false;
