@@ -5,6 +5,16 @@
 
 namespace slideshow {
 
+namespace {
+
+// X and Wayland stamp input with a 32-bit millisecond counter, which wraps
+// every 49.7 days, well within a kiosk's uptime; a difference taken in 32
+// bits stays right across the wrap. A stamp older than its predecessor reads
+// as an age of weeks, which no gesture accepts.
+qint64 msBetween(quint64 earlier, quint64 later) { return qint64(quint32(later - earlier)); }
+
+}  // namespace
+
 std::unique_ptr<ui::ScreenState> TimeDisplay::createState() const {
   return std::make_unique<TimeDisplayState>(*this);
 }
@@ -89,12 +99,12 @@ void TimeDisplayState::paintEvent(QPaintEvent*) {
 void TimeDisplayState::mousePressEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton) return;
-  const double now = scheduler().nowMs();
   _pressing = true;
   _pressIsTap = true;
-  _pressStartMs = now;
+  _pressStartStamp = event->timestamp();
   _pressAt = event->position().toPoint();
-  _pressIsSecondTap = _haveFirstTap && now - _firstTapEndMs <= kDoubleTapTimeoutMs &&
+  _pressIsSecondTap = _haveFirstTap &&
+                      msBetween(_firstTapEndStamp, _pressStartStamp) <= kDoubleTapTimeoutMs &&
                       (_pressAt - _firstTapAt).manhattanLength() <= kDoubleTapSlop;
   if (!_pressIsSecondTap) _haveFirstTap = false;
 }
@@ -109,8 +119,7 @@ void TimeDisplayState::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (!_pressing || event->button() != Qt::LeftButton) return;
   _pressing = false;
-  const double now = scheduler().nowMs();
-  const bool tap = _pressIsTap && now - _pressStartMs < kLongPressMs &&
+  const bool tap = _pressIsTap && msBetween(_pressStartStamp, event->timestamp()) < kLongPressMs &&
                    (event->position().toPoint() - _pressAt).manhattanLength() <= kTouchSlop;
   if (!tap) {
     _haveFirstTap = false;
@@ -123,7 +132,7 @@ void TimeDisplayState::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (!_description.enabled) return;
   _haveFirstTap = true;
-  _firstTapEndMs = now;
+  _firstTapEndStamp = event->timestamp();
   _firstTapAt = _pressAt;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The clock badge: local time as HH:MM:SS on a translucent black rounded
-// box, read again from the wall clock every second; a double tap calls
-// onDoubleTap, but only while the badge is enabled.
+// box, read again from the wall clock every second; a double tap, timed by
+// the input events' own timestamps, calls onDoubleTap, but only while the
+// badge is enabled.
 
 #include "ui/paint/palette.h"
 #include "ui/paint/text_sprite.h"
@@ -80,13 +81,15 @@ class TimeDisplayState final : public ui::ScreenState {
   QImage _plateImage;
   QPoint _corner;
 
-  // Double-tap recognition on the scheduler's clock.
+  // Taps are timed by the events' own stamps (milliseconds from the window
+  // system), not by when the event loop gets to them: a busy kiosk may handle
+  // two quick taps late and far apart.
   bool _pressing = false;
   bool _pressIsTap = false;
-  double _pressStartMs = 0;
+  quint64 _pressStartStamp = 0;
   QPoint _pressAt;
   bool _haveFirstTap = false;
-  double _firstTapEndMs = 0;
+  quint64 _firstTapEndStamp = 0;
   QPoint _firstTapAt;
   bool _pressIsSecondTap = false;
 };

@@ -29,6 +29,7 @@ int liveRoutes(OffscreenKiosk& kiosk) {
 }
 
 void clickWindowAt(OffscreenKiosk& kiosk, QPoint at) {
+  testing_support::stampNextMouseEvent(kiosk.scheduler().nowMs());
   QTest::mouseClick(kiosk.window().windowHandle(), Qt::LeftButton, {}, at);
 }
 

@@ -15,6 +15,9 @@ struct Tap {
   int dx = 0;  // how far the finger moves before release
 };
 
+// What the window system's 32-bit millisecond stamps come back to after 49.7 days.
+constexpr double kStampWrap = 4294967296.0;
+
 struct BadgeHarness {
   ui::VirtualScheduler scheduler;
   QWidget host;
@@ -31,16 +34,27 @@ struct BadgeHarness {
     host.show();
   }
   TimeDisplayState* state() const { return static_cast<TimeDisplayState*>(badge.state()); }
-  void tap(const Tap& t) {
+  // Each event is handled when the virtual clock reaches its instant in
+  // `delivered`, and carries its instant in `stamped` as its own timestamp.
+  void tap(const Tap& stamped, const Tap& delivered) {
     const QPoint at(30, 15);
-    scheduler.advanceTo(t.pressMs);
-    QTest::mousePress(state(), Qt::LeftButton, {}, at);
-    if (t.dx) {
-      scheduler.advanceTo((t.pressMs + t.releaseMs) / 2);
-      QTest::mouseMove(state(), at + QPoint(t.dx, 0));
+    send(QEvent::MouseButtonPress, at, stamped.pressMs, delivered.pressMs);
+    if (stamped.dx) {
+      send(QEvent::MouseMove, at + QPoint(stamped.dx, 0), (stamped.pressMs + stamped.releaseMs) / 2,
+           (delivered.pressMs + delivered.releaseMs) / 2);
     }
-    scheduler.advanceTo(t.releaseMs);
-    QTest::mouseRelease(state(), Qt::LeftButton, {}, at + QPoint(t.dx, 0));
+    send(QEvent::MouseButtonRelease, at + QPoint(stamped.dx, 0), stamped.releaseMs, delivered.releaseMs);
+  }
+  void tap(const Tap& t) { tap(t, t); }
+
+ private:
+  void send(QEvent::Type type, QPoint at, double stampMs, double deliveredMs) {
+    scheduler.advanceTo(deliveredMs);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, state()->mapToGlobal(at), button, held, Qt::NoModifier);
+    event.setTimestamp(quint64(stampMs));
+    QApplication::sendEvent(state(), &event);
   }
 };
 
@@ -58,6 +72,8 @@ class TimeDisplayTest : public QObject {
   void badgeSitsAtItsCornerAndTakesTheTextsSize();
   void doubleTap_data();
   void doubleTap();
+  void tapsAreTimedByTheirOwnStampsNotTheirDelivery_data();
+  void tapsAreTimedByTheirOwnStampsNotTheirDelivery();
   void disarmingBetweenTheTapsCancelsTheDoubleTap();
   void noTickAfterDispose();
   void tickRepaintsOnlyTheBadge();
@@ -128,6 +144,40 @@ void TimeDisplayTest::doubleTap() {
   QFETCH(int, calls);
   BadgeHarness harness(enabled);
   for (const Tap& tap : taps) harness.tap(tap);
+  QCOMPARE(harness.doubleTaps, calls);
+}
+
+void TimeDisplayTest::tapsAreTimedByTheirOwnStampsNotTheirDelivery_data() {
+  constexpr double kGap = TimeDisplayState::kDoubleTapTimeoutMs;
+  constexpr double kHold = TimeDisplayState::kLongPressMs;
+  QTest::addColumn<QList<Tap>>("stamped");
+  QTest::addColumn<QList<Tap>>("delivered");
+  QTest::addColumn<int>("calls");
+  // A busy event loop gets to the second tap long after it happened.
+  QTest::newRow("quick second tap, handled late")
+      << QList<Tap>{{100, 160}, {160 + kGap / 2, 220 + kGap / 2}}
+      << QList<Tap>{{100, 160}, {160 + kGap + 100, 220 + kGap + 100}} << 1;
+  // ...or catches up with a backlog and handles a slow one at once.
+  QTest::newRow("slow second tap, handled at once")
+      << QList<Tap>{{100, 160}, {160 + kGap + 100, 220 + kGap + 100}} << QList<Tap>{{100, 160}, {160, 160}}
+      << 0;
+  QTest::newRow("long press, handled at once")
+      << QList<Tap>{{100, 160}, {300, 300 + kHold + 100}} << QList<Tap>{{100, 160}, {300, 300}} << 0;
+  QTest::newRow("quick press, its release handled late")
+      << QList<Tap>{{100, 160}, {300, 360}} << QList<Tap>{{100, 160}, {300, 300 + kHold + 100}} << 1;
+  QTest::newRow("quick taps across the wrap of the stamps")
+      << QList<Tap>{{kStampWrap - 100, kStampWrap - 40}, {20, 80}} << QList<Tap>{{100, 160}, {220, 280}} << 1;
+  QTest::newRow("slow taps across the wrap of the stamps")
+      << QList<Tap>{{kStampWrap - 100, kStampWrap - 40}, {kGap + 60, kGap + 120}}
+      << QList<Tap>{{100, 160}, {kGap + 260, kGap + 320}} << 0;
+}
+
+void TimeDisplayTest::tapsAreTimedByTheirOwnStampsNotTheirDelivery() {
+  QFETCH(QList<Tap>, stamped);
+  QFETCH(QList<Tap>, delivered);
+  QFETCH(int, calls);
+  BadgeHarness harness;
+  for (qsizetype i = 0; i < stamped.size(); ++i) harness.tap(stamped[i], delivered[i]);
   QCOMPARE(harness.doubleTaps, calls);
 }
 

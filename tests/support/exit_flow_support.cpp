@@ -8,8 +8,10 @@ namespace testing_support {
 
 void tapAt(OffscreenKiosk& kiosk, QWidget* widget, double pressMs, double holdMs, QPoint at) {
   kiosk.advanceTo(pressMs);
+  stampNextMouseEvent(pressMs);
   QTest::mousePress(widget, Qt::LeftButton, {}, at);
   kiosk.advanceTo(pressMs + holdMs);
+  stampNextMouseEvent(pressMs + holdMs);
   QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 

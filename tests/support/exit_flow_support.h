@@ -13,7 +13,8 @@
 namespace testing_support {
 
 // One tap (press, then release `holdMs` later) at `at` inside `widget`,
-// with the virtual clock advanced to each event's instant.
+// with the virtual clock advanced to each event's instant and each event
+// stamped with it.
 void tapAt(OffscreenKiosk& kiosk, QWidget* widget, double pressMs, double holdMs = 60, QPoint at = {20, 20});
 // Two quick taps on the badge, the first pressed at `atMs`.
 void doubleTapBadge(OffscreenKiosk& kiosk, double atMs);

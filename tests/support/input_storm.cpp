@@ -95,6 +95,7 @@ void InputStorm::act(double quietGapMs) {
     const QPoint at = _random.bounded(2)
                           ? centreIn(carousel()->timeDisplay(), &kiosk().window())
                           : QPoint(1 + int(_random.bounded(1078)), 1 + int(_random.bounded(1918)));
+    stampNextMouseEvent(_finishedKiosksMs + now());
     QTest::mouseDClick(kiosk().window().windowHandle(), Qt::LeftButton, {}, at);
     _figures.events += 4;
     observeInput();
@@ -160,6 +161,7 @@ void InputStorm::drag() {
                 std::clamp(at.y() + int(_random.bounded(-200, 200)), 1, 1918));
     advanceTo(now() + _random.bounded(8, 120));
     // The kiosk may have ended and been started again meanwhile.
+    stampNextMouseEvent(_finishedKiosksMs + now());
     QTest::mouseMove(kiosk().window().windowHandle(), at);
     ++_figures.events;
   }
@@ -197,13 +199,18 @@ void InputStorm::requestClose() {
   observeInput();
 }
 
+// Each event carries the storm's virtual instant, as a window system stamps
+// its events: the badge times its taps by those stamps. Counted over all of
+// the storm's kiosks, the stamps never run backwards.
 void InputStorm::press(QPoint at) {
+  stampNextMouseEvent(_finishedKiosksMs + now());
   QTest::mousePress(kiosk().window().windowHandle(), Qt::LeftButton, {}, at);
   ++_figures.events;
   observeInput();
 }
 
 void InputStorm::release(QPoint at) {
+  stampNextMouseEvent(_finishedKiosksMs + now());
   QTest::mouseRelease(kiosk().window().windowHandle(), Qt::LeftButton, {}, at);
   ++_figures.events;
   observeInput();

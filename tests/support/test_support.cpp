@@ -5,8 +5,16 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+namespace QTest {
+// Exported by QtTest, but declared only inside its inline mouse functions.
+Q_TESTLIB_EXPORT int defaultMouseDelay();
+}  // namespace QTest
 
 namespace testing_support {
 
@@ -72,6 +80,13 @@ OffscreenKiosk::~OffscreenKiosk() = default;
 slideshow::SlideShowPageState* carouselOf(OffscreenKiosk& kiosk) {
   auto* root = static_cast<app::TaviroKioskAppState*>(kiosk.window().root());
   return static_cast<slideshow::SlideShowPageState*>(root->home());
+}
+
+void stampNextMouseEvent(double ms) {
+  // QTest moves its counter on by its default delay, at least 1 ms, before it
+  // stamps an event. Past 24.8 days the counter, an int, turns negative; its
+  // low 32 bits, like a window system's stamps, count on.
+  QTest::lastMouseTimestamp = int(std::llround(ms) - std::max(1, QTest::defaultMouseDelay()));
 }
 
 QString saveArtifact(const QImage& image, const QString& name) {

@@ -107,6 +107,12 @@ class OffscreenKiosk {
 // The carousel: the home screen of the kiosk's root.
 slideshow::SlideShowPageState* carouselOf(OffscreenKiosk& kiosk);
 
+// QTest stamps the mouse events it sends with a counter of its own, which
+// leaps half a second after every release so that no double click arises by
+// accident. The kiosk times taps by those stamps, so a test that plays taps
+// on the virtual clock has QTest's next mouse event carry the instant `ms`.
+void stampNextMouseEvent(double ms);
+
 // Saves an image under the test-artifacts folder for a look after a failure.
 QString saveArtifact(const QImage& image, const QString& name);
 
