@@ -36,18 +36,24 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("The TAVIRO advertising kiosk. Without options it shows the slideshow in one "
-                     "full-screen window. Settings: %1, or %2 under $XDG_CONFIG_HOME (~/.config) "
-                     "when that file exists.")
+                     "full-screen window. Settings: the file given with --config; otherwise %2 under "
+                     "$XDG_CONFIG_HOME (~/.config) when that file exists, else %1.")
           .arg(kSystemConfigPath, kUserConfigRelativePath));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Show this help and exit."));
   const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
+  const QCommandLineOption config(
+      QStringLiteral("config"),
+      QStringLiteral("Read the settings from FILE only, never from the per-user file; a missing FILE "
+                     "means the defaults."),
+      QStringLiteral("FILE"));
   const QCommandLineOption check(
       QStringLiteral("check-config"),
-      QStringLiteral("Check a settings file (FILE, or the one start-up would read) as start-up does, "
-                     "without a display; print ok and exit 0, or print the problem and exit %1.")
+      QStringLiteral("Check a settings file (FILE, else the --config FILE, else the one start-up "
+                     "would read) as start-up does, without a display; print ok and exit 0, or print "
+                     "the problem and exit %1.")
           .arg(kConfigErrorStatus));
-  parser.addOptions({help, version, check});
+  parser.addOptions({help, version, config, check});
   parser.addPositionalArgument(QStringLiteral("FILE"),
                                QStringLiteral("With --check-config: the file to check."),
                                QStringLiteral("[--check-config [FILE]]"));
@@ -58,13 +64,22 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
                     parser.helpText().replace(QStringLiteral("<executable_name>"), kKioskProgram).trimmed());
   if (parser.isSet(version))
     return exitWith(0, QStringLiteral("%1 %2").arg(kKioskProgram, QStringLiteral(KIOSK_VERSION)));
+  // An empty or repeated --config is a session's mistake; reading the
+  // defaults or a guess instead would hide it behind the built-in exit code.
+  const QStringList configs = parser.values(config);
+  if (configs.size() > 1) return usageError(QStringLiteral("--config takes one FILE"));
+  if (configs.size() == 1 && configs.first().isEmpty())
+    return usageError(QStringLiteral("--config needs a FILE"));
+  const QString configPath = configs.isEmpty() ? kioskConfigPath() : configs.first();
   const QStringList files = parser.positionalArguments();
   if (!parser.isSet(check)) {
     if (!files.isEmpty()) return usageError(QStringLiteral("unexpected argument '%1'").arg(files.first()));
-    return {};
+    return {KioskCommand::Action::Run, configPath, {}, {}, 0};
   }
   if (files.size() > 1) return usageError(QStringLiteral("--check-config takes one FILE at most"));
-  return {KioskCommand::Action::CheckConfig, files.isEmpty() ? kioskConfigPath() : files.first(), {}, {}, 0};
+  if (!files.isEmpty() && !configs.isEmpty())
+    return usageError(QStringLiteral("--config and --check-config FILE name two files; give one"));
+  return {KioskCommand::Action::CheckConfig, files.isEmpty() ? configPath : files.first(), {}, {}, 0};
 }
 
 QStringList commandLineArguments(int argc, char** argv) {

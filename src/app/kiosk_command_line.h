@@ -1,7 +1,8 @@
 #pragma once
 
-// The kiosk's command line. No argument runs the kiosk; --check-config [FILE]
-// checks a settings file exactly as start-up does and ends; --help and
+// The kiosk's command line. No argument runs the kiosk with the settings file
+// it finds; --config FILE names the one file to read instead; --check-config
+// [FILE] checks a settings file exactly as start-up does and ends; --help and
 // --version print and end; anything else is a usage error. It is parsed
 // before any application object exists, so only running the kiosk needs a
 // display.
@@ -23,7 +24,7 @@ inline const QString kKioskProgram = QStringLiteral("taviro-kiosk");
 struct KioskCommand {
   enum class Action { Run, CheckConfig, Exit };
   Action action = Action::Run;
-  QString configPath;  // CheckConfig: the file to check
+  QString configPath;  // Run: the settings file to read; CheckConfig: the file to check
   QString output;      // Exit: for standard output
   QString error;       // Exit: for standard error
   int status = 0;      // Exit

@@ -1,7 +1,7 @@
 // The kiosk's entry point: without arguments it runs the kiosk (see
 // kiosk_command_line.h for the rest). Its environment: XDG_CONFIG_HOME, which
-// may hold the deployer's settings file, and the service manager's
-// NOTIFY_SOCKET, WATCHDOG_USEC and WATCHDOG_PID.
+// may hold the deployer's settings file unless --config names one, and the
+// service manager's NOTIFY_SOCKET, WATCHDOG_USEC and WATCHDOG_PID.
 
 #include "app/cursor_hider.h"
 #include "app/kiosk_command_line.h"
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   // A malformed settings file stops the kiosk before any window opens; the
   // contact texts' width check needs the application's fonts, so it comes here.
-  const std::optional<app::KioskConfig> config = app::loadReportingProblems(app::kioskConfigPath());
+  const std::optional<app::KioskConfig> config = app::loadReportingProblems(command.configPath);
   if (!config) return app::kConfigErrorStatus;
   const app::TaviroKioskApp root(*config);
 
