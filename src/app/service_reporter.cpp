@@ -33,14 +33,14 @@ QByteArray ServiceReporter::slideStatus(int page, int pageCount) {
 }
 
 int ServiceReporter::watchdogPeriodMs(std::chrono::microseconds interval) {
-  return int(std::clamp<qint64>(interval.count() / 2000, 1, INT_MAX));
+  return int(std::clamp<qint64>(interval.count() / (1000 * kPingsPerWatchdogInterval), 1, INT_MAX));
 }
 
 void ServiceReporter::start() {
   if (!_notifier.isListening()) return;
   const auto interval = _notifier.watchdogInterval();
-  if (interval.count() > 0)
-    _scheduler.startPeriodic(this, watchdogPeriodMs(interval), [this] { _notifier.notify(kAlive); });
+  _watched = interval.count() > 0;
+  if (_watched) _scheduler.startPeriodic(this, watchdogPeriodMs(interval), [this] { _notifier.notify(kAlive); });
   _awaitFirstFrameOnScreen();
 }
 
@@ -48,8 +48,10 @@ void ServiceReporter::start() {
 // the window system shows it counts as the first frame on screen.
 void ServiceReporter::_awaitFirstFrameOnScreen() {
   _scheduler.addPostFrameCallback(this, [this] {
+    // The service manager starts timing the watchdog at READY; a ping with
+    // it gives a slow box the whole interval before its first timer ping.
     if (_windowOnScreen())
-      _notifier.notify(kReady);
+      _notifier.notify(_watched ? kReady + '\n' + kAlive : kReady);
     else
       _awaitFirstFrameOnScreen();
   });

@@ -1,9 +1,10 @@
 #pragma once
 
 // Tells the service manager what a supervisor needs to know: READY=1 once the
-// first frame is on screen, WATCHDOG=1 from the UI event loop at half the
-// watchdog interval (a frozen loop stops the pings), and STATUS= naming the
-// slide on screen. Where nobody listens it sends nothing and schedules nothing.
+// first frame is on screen, WATCHDOG=1 from the UI event loop at a quarter of
+// the watchdog interval (a frozen loop stops the pings), and STATUS= naming
+// the slide on screen. Where nobody listens it sends nothing and schedules
+// nothing.
 
 #include "app/service_notifier.h"
 #include "ui/time/scheduler.h"
@@ -33,7 +34,9 @@ class ServiceReporter final : public QObject {
   void showSlide(int page, int pageCount);
 
   static QByteArray slideStatus(int page, int pageCount);
-  // Half the interval, so that one late ping still arrives in time.
+  // A slow or busy box may be this many pings late less one before the
+  // service manager takes the kiosk for hung.
+  static constexpr int kPingsPerWatchdogInterval = 4;
   static int watchdogPeriodMs(std::chrono::microseconds interval);
 
  private:
@@ -43,6 +46,7 @@ class ServiceReporter final : public QObject {
   ServiceNotifier& _notifier;
   std::function<bool()> _windowOnScreen;
   QByteArray _status;
+  bool _watched = false;
 };
 
 }  // namespace app

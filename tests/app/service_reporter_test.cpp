@@ -21,8 +21,9 @@ class RecordingServiceNotifier final : public app::ServiceNotifier {
 
   QList<double> instantsOf(const QByteArray& message) const {
     QList<double> instants;
+    // One datagram may carry several assignments, one a line.
     for (const auto& [at, text] : sent)
-      if (text == message) instants << at;
+      if (text.split('\n').contains(message)) instants << at;
     return instants;
   }
   QList<QByteArray> messagesStartingWith(const QByteArray& head) const {
@@ -45,8 +46,8 @@ class ServiceReporterTest : public QObject {
 
  private slots:
   void readyFollowsTheFirstFramePaintedWhileTheWindowIsShown();
-  void watchdogPingsAtHalfTheInterval_data();
-  void watchdogPingsAtHalfTheInterval();
+  void watchdogPingsAtAQuarterOfTheInterval_data();
+  void watchdogPingsAtAQuarterOfTheInterval();
   void statusNamesTheSlideThatRestsOnScreen();
   void nobodyListeningMeansNoMessageAndNoTimer();
 };
@@ -69,18 +70,19 @@ void ServiceReporterTest::readyFollowsTheFirstFramePaintedWhileTheWindowIsShown(
   QCOMPARE(scheduler.registeredCount(), 0);
 }
 
-void ServiceReporterTest::watchdogPingsAtHalfTheInterval_data() {
+void ServiceReporterTest::watchdogPingsAtAQuarterOfTheInterval_data() {
   QTest::addColumn<qint64>("watchdogUsec");
   QTest::addColumn<double>("until");
   QTest::addColumn<Instants>("pings");
+  // The first ping goes with READY, after the first frame (at 0).
   QTest::newRow("no watchdog") << qint64(0) << 5000.0 << Instants{};
-  QTest::newRow("2 s") << qint64(2'000'000) << 3500.0 << Instants{1000, 2000, 3000};
-  QTest::newRow("3 s") << qint64(3'000'000) << 4600.0 << Instants{1500, 3000, 4500};
-  // Below 2 ms half the interval rounds to nothing; a ping every millisecond is the best there is.
-  QTest::newRow("1.5 ms") << qint64(1500) << 3.5 << Instants{1, 2, 3};
+  QTest::newRow("2 s") << qint64(2'000'000) << 1600.0 << Instants{0, 500, 1000, 1500};
+  QTest::newRow("12 s") << qint64(12'000'000) << 9100.0 << Instants{0, 3000, 6000, 9000};
+  // Below 4 ms a quarter of the interval rounds to nothing; a ping every millisecond is the best there is.
+  QTest::newRow("3 ms") << qint64(3000) << 3.5 << Instants{0, 1, 2, 3};
 }
 
-void ServiceReporterTest::watchdogPingsAtHalfTheInterval() {
+void ServiceReporterTest::watchdogPingsAtAQuarterOfTheInterval() {
   QFETCH(qint64, watchdogUsec);
   QFETCH(double, until);
   QFETCH(Instants, pings);

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The kiosk under a stand-in service manager: a datagram socket that records
-# what arrives on it. READY=1 comes once the window is mapped, WATCHDOG=1 at
-# half of WATCHDOG_USEC from the event loop (a stopped kiosk sends none),
+# what arrives on it. READY=1 comes once the window is mapped, WATCHDOG=1 with
+# it and then at a quarter of WATCHDOG_USEC from the event loop (a stopped kiosk sends none),
 # STATUS= names the slide on screen. While the kiosk runs the X server's
 # screen saver is off; Xvfb has no DPMS extension, so DPMS is not seen here.
 # Every line the kiosk writes to stderr, Qt's own included, carries its name.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-WATCHDOG_MS=1000
-PING_MS=$((WATCHDOG_MS / 2))
+WATCHDOG_MS=2000
+PING_MS=$((WATCHDOG_MS / 4))
 # How long the listener may take to stamp a datagram on a loaded machine.
 LISTENER_LAG_MS=400
 
@@ -68,6 +68,7 @@ KIOSK_PID=$!
 e2e_wait_for 15 "READY=1 and the mapped window" ready_after_mapping
 [ ! -e "$E2E_TMP/ready-early" ] || e2e_fail "READY=1 came before the window was mapped: $(cat "$NOTES")"
 [ "$(grep -c ' READY=1' "$NOTES")" = 1 ] || e2e_fail "READY=1 sent more than once: $(cat "$NOTES")"
+grep -q ' READY=1 WATCHDOG=1$' "$NOTES" || e2e_fail "no ping came with READY=1: $(cat "$NOTES")"
 echo "ok: READY=1 after the window mapped"
 
 e2e_wait_for 5 "the screen saver to be off" screen_saver_timeout 0
