@@ -38,8 +38,8 @@ start_session() {
   display=$(pkg_free_display)
   SESSION_DIR="$E2E_TMP/session-$name"
   mkdir -m 700 "$SESSION_DIR"
-  TAVIRO_KIOSK="$BIN_DIR/taviro-kiosk" RUNTIME_DIRECTORY="$SESSION_DIR" \
-    timeout 120 "$LAUNCHER" x11 -- /usr/bin/Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp \
+  TAVIRO_KIOSK="$BIN_DIR/taviro-kiosk" TAVIRO_KIOSK_SETTINGS="$XDG_CONFIG_HOME/taviro-kiosk/kiosk.conf" \
+    RUNTIME_DIRECTORY="$SESSION_DIR" timeout 120 "$LAUNCHER" x11 -- /usr/bin/Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp \
     >"$SESSION_DIR/session.log" 2>&1 &
   SESSION_PID=$!
   export DISPLAY=":$display" XAUTHORITY="$SESSION_DIR/Xauthority"
@@ -73,17 +73,21 @@ open_dialog() {
 
 # 0. What the kiosk inherits: the service manager's notify socket and watchdog
 # interval, but not WATCHDOG_PID, which names the launcher and would make the
-# kiosk take the watchdog for someone else's and never ping. A stand-in kiosk
-# records its environment and ends with an unusual status, which the session
-# must pass on as it is.
+# kiosk take the watchdog for someone else's and never ping; and the system
+# settings file, whatever its own user keeps in its home. The X server gets no
+# notify socket: it would report the session ready before the kiosk's first
+# frame. A stand-in kiosk records its environment and command line and ends
+# with an unusual status, which the session must pass on as it is.
 display=$(pkg_free_display)
 SESSION_DIR="$E2E_TMP/session-environment"
 mkdir -m 700 "$SESSION_DIR"
-printf '#!/bin/sh\nenv >"%s/kiosk.env"\nexit 3\n' "$SESSION_DIR" >"$E2E_TMP/env-kiosk"
-chmod 755 "$E2E_TMP/env-kiosk"
+printf '#!/bin/sh\nenv >"%s/kiosk.env"\necho "$*" >"%s/kiosk.args"\nexit 3\n' "$SESSION_DIR" "$SESSION_DIR" \
+  >"$E2E_TMP/env-kiosk"
+printf '#!/bin/sh\nenv >"%s/server.env"\nexec /usr/bin/Xvfb "$@"\n' "$SESSION_DIR" >"$E2E_TMP/env-server"
+chmod 755 "$E2E_TMP/env-kiosk" "$E2E_TMP/env-server"
 TAVIRO_KIOSK="$E2E_TMP/env-kiosk" RUNTIME_DIRECTORY="$SESSION_DIR" NOTIFY_SOCKET=/run/test-notify \
   WATCHDOG_USEC=3000000 WATCHDOG_PID=$$ \
-  timeout 60 "$LAUNCHER" x11 -- /usr/bin/Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp \
+  timeout 60 "$LAUNCHER" x11 -- "$E2E_TMP/env-server" ":$display" -screen 0 1080x1920x24 -nolisten tcp \
   >"$SESSION_DIR/session.log" 2>&1 &
 SESSION_PID=$!
 wait_session_end
@@ -91,6 +95,9 @@ wait_session_end
 grep -qx 'WATCHDOG_USEC=3000000' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk lost WATCHDOG_USEC"
 grep -qx 'NOTIFY_SOCKET=/run/test-notify' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk lost NOTIFY_SOCKET"
 grep -q '^WATCHDOG_PID=' "$SESSION_DIR/kiosk.env" && e2e_fail "the kiosk inherited WATCHDOG_PID"
+grep -q '^NOTIFY_SOCKET=' "$SESSION_DIR/server.env" && e2e_fail "the X server got the notify socket"
+[ "$(cat "$SESSION_DIR/kiosk.args")" = "--config /etc/taviro-kiosk/kiosk.conf" ] \
+  || e2e_fail "the kiosk was started with '$(cat "$SESSION_DIR/kiosk.args")', not the system settings file"
 
 # 1. The right exit code: the kiosk ends with 0, and so does the session.
 start_session exit-code

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The boot test: what a deployer does, on a booted Debian 12 box under QEMU.
+# The package built from the binaries under test is installed with apt into
+# a fresh Debian 12 root (only its Depends), the exit code is set with the
+# package's tool, one session is enabled, and the box boots with systemd as
+# PID 1 on an emulated 1080 x 1920 VGA output with a USB tablet; then
+# session_check.py boots it and checks it. Both sessions, one box each.
+#
+#   boot_test.sh BIN_DIR [SESSION...]      (default: x11 wayland)
+#
+# Needs root, debootstrap, qemu-system-x86_64 and the network to the Debian
+# archive; the base root is cached (BOOT_CACHE), so a rerun is quick. Keeps
+# its work in BOOT_WORK (default: a folder beside BIN_DIR) when it fails.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/image.sh"
+
+BIN_DIR=$(cd "$1" && pwd)
+shift
+sessions=("$@")
+[ ${#sessions[@]} -gt 0 ] || sessions=(x11 wayland)
+# The exit code the technician types on the tablet.
+CODE=${BOOT_CODE:-4826}
+WORK=${BOOT_WORK:-$BIN_DIR/boot-test}
+
+[ "$(id -u)" = 0 ] || { boot_log "needs root (debootstrap, chroot, mount)"; exit 1; }
+rm -rf "$WORK"
+mkdir -p "$WORK"
+started=$SECONDS
+phase() {
+  boot_log "$1: $((SECONDS - started)) s"
+  started=$SECONDS
+}
+
+(cd "$BIN_DIR" && cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) \
+  || { tail -n 20 "$WORK/cpack.log" >&2; exit 1; }
+deb=$(ls "$WORK"/package/taviro-kiosk_*_amd64.deb)
+phase "package"
+boot_base_root >/dev/null
+phase "base image (cached in $BOOT_CACHE)"
+boot_install_package "$WORK/root" "$deb" "$CODE"
+phase "apt install of the package and its Depends"
+
+kernel=$(ls "$WORK"/root/boot/vmlinuz-* | sort -V | tail -n 1)
+initrd=$(ls "$WORK"/root/boot/initrd.img-* | sort -V | tail -n 1)
+cp "$kernel" "$WORK/vmlinuz"
+cp "$initrd" "$WORK/initrd.img"
+
+status=0
+for session in "${sessions[@]}"; do
+  mkdir -p "$WORK/$session"
+  boot_make_image "$WORK/root" "taviro-kiosk-$session.service" "$WORK/$session/disk.img"
+  phase "$session: disk image"
+  python3 "$here/session_check.py" --session "$session" --image "$WORK/$session/disk.img" \
+    --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$session" --code "$CODE" \
+    || status=1
+  rm -f "$WORK/$session/disk.img"
+  phase "$session: boot and checks"
+done
+
+if [ $status = 0 ]; then
+  rm -rf "$WORK"
+else
+  boot_log "kept for a look: $WORK"
+fi
+exit $status

@@ -1,0 +1,288 @@
+"""A booted kiosk box under QEMU, as the boot test drives it.
+
+The machine boots a disk image with the kernel and initramfs of that image,
+shows its screen on an emulated VGA output of a given size, takes touches
+from a virtual USB tablet, and gives a root shell on its first serial port.
+Everything here waits for a condition with a deadline; nothing sleeps and
+then looks once.
+"""
+
+import json
+import os
+import re
+import socket
+import subprocess
+import threading
+import time
+
+# The design the kiosk draws: a portrait window of this size in logical pixels.
+DESIGN_WIDTH = 1080
+DESIGN_HEIGHT = 1920
+
+# The slides' backgrounds, in carousel order, and where they are sampled:
+# nothing else of any slide is drawn on that row.
+SLIDE_BACKGROUNDS = [(0x31, 0x1B, 0x92), (0x1A, 0x23, 0x7E), (0x26, 0x32, 0x38), (0x00, 0x69, 0x5C)]
+SLIDE_SAMPLES = [(10, 1600), (200, 1600), (1070, 1600)]
+COLOUR_TOLERANCE = 12
+
+# QEMU's absolute pointer axes run over this range whatever the screen's size.
+TABLET_MAX = 0x7FFF
+
+
+class BootTestFailure(Exception):
+    pass
+
+
+class Screen:
+    """One screendump: a PPM image of the emulated output."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise BootTestFailure(f"{path}: not an 8-bit PPM image")
+        self.path = path
+        self.width = int(fields[1])
+        self.height = int(fields[2])
+        self._pixels = data[pos + 1:]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self._pixels[i:i + 3])
+
+    def is_black(self):
+        return not any(self._pixels[::997])
+
+
+def colour_near(actual, expected, tolerance=COLOUR_TOLERANCE):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+
+def slide_shown(screen):
+    """The number of the slide resting whole on a 1080 x 1920 screen, or None."""
+    if (screen.width, screen.height) != (DESIGN_WIDTH, DESIGN_HEIGHT):
+        return None
+    for number, background in enumerate(SLIDE_BACKGROUNDS):
+        if all(colour_near(screen.pixel(x, y), background) for x, y in SLIDE_SAMPLES):
+            return number
+    return None
+
+
+class KioskVm:
+    def __init__(self, work_dir, image, kernel, initrd, screen=(DESIGN_WIDTH, DESIGN_HEIGHT), memory_mb=2048):
+        self.work_dir = work_dir
+        self.image = image
+        self.kernel = kernel
+        self.initrd = initrd
+        self.screen_size = screen
+        self.memory_mb = memory_mb
+        self._serial_path = os.path.join(work_dir, "serial.sock")
+        self._qmp_path = os.path.join(work_dir, "qmp.sock")
+        self.console_log_path = os.path.join(work_dir, "console.log")
+        self._console = bytearray()
+        self._console_lock = threading.Condition()
+        self._process = None
+        self._serial = None
+        self._qmp = None
+        self._qmp_buffer = b""
+        self._token = 0
+        self._shots = 0
+        self.started_at = None
+
+    # ---- the machine -----------------------------------------------------
+
+    def start(self):
+        for path in (self._serial_path, self._qmp_path):
+            if os.path.exists(path):
+                os.unlink(path)
+        width, height = self.screen_size
+        command = [
+            "qemu-system-x86_64",
+            "-machine", "q35", "-accel", "tcg,thread=multi", "-smp", "2", "-m", str(self.memory_mb),
+            "-kernel", self.kernel, "-initrd", self.initrd,
+            "-append", "root=/dev/vda rw console=ttyS0 quiet loglevel=3 systemd.show_status=false",
+            "-drive", f"file={self.image},if=virtio,format=raw,cache=unsafe",
+            "-device", f"VGA,edid=on,xres={width},yres={height},vgamem_mb=64",
+            "-device", "qemu-xhci", "-device", "usb-tablet",
+            "-nic", "none", "-display", "none", "-no-reboot",
+            "-serial", f"unix:{self._serial_path},server=on,wait=off",
+            "-qmp", f"unix:{self._qmp_path},server=on,wait=off",
+        ]
+        self._log = open(os.path.join(self.work_dir, "qemu.log"), "wb")
+        self.started_at = time.monotonic()
+        self._process = subprocess.Popen(command, stdout=self._log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self._serial = self._connect(self._serial_path)
+        self._qmp = self._connect(self._qmp_path)
+        self._qmp_read()  # the greeting
+        self.qmp("qmp_capabilities")
+        threading.Thread(target=self._read_console, daemon=True).start()
+
+    def _connect(self, path, seconds=30):
+        deadline = time.monotonic() + seconds
+        while True:
+            if self._process.poll() is not None:
+                raise BootTestFailure(f"qemu ended with status {self._process.returncode}: see {self._log.name}")
+            try:
+                sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                sock.connect(path)
+                return sock
+            except OSError:
+                sock.close()
+                if time.monotonic() > deadline:
+                    raise BootTestFailure(f"qemu never opened {path}")
+                time.sleep(0.2)
+
+    def stop(self):
+        if self._process and self._process.poll() is None:
+            try:
+                self.qmp("quit")
+            except (OSError, BootTestFailure):
+                pass
+            try:
+                self._process.wait(20)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+        for sock in (self._serial, self._qmp):
+            if sock:
+                sock.close()
+
+    def seconds(self):
+        return time.monotonic() - self.started_at
+
+    # ---- the serial console ---------------------------------------------
+
+    def _read_console(self):
+        with open(self.console_log_path, "ab") as log:
+            while True:
+                try:
+                    data = self._serial.recv(65536)
+                except OSError:
+                    data = b""
+                with self._console_lock:
+                    if data:
+                        self._console += data
+                    self._console_lock.notify_all()
+                if not data:
+                    return
+                log.write(data)
+                log.flush()
+
+    def wait_console(self, pattern, seconds, start=0):
+        """Waits until the console's output from `start` on matches; returns the match."""
+        regex = re.compile(pattern.encode() if isinstance(pattern, str) else pattern)
+        deadline = time.monotonic() + seconds
+        with self._console_lock:
+            while True:
+                match = regex.search(self._console, start)
+                if match:
+                    return match
+                left = deadline - time.monotonic()
+                if left <= 0 or self._process.poll() is not None:
+                    raise BootTestFailure(f"the console never showed {pattern!r} (see {self.console_log_path})")
+                self._console_lock.wait(min(left, 1.0))
+
+    def _console_end(self):
+        with self._console_lock:
+            return len(self._console)
+
+    def login(self, seconds):
+        """Waits for the automatic root login on the serial port and readies its shell."""
+        self.wait_console(r"root@[a-z]+:.*# ", seconds)
+        # No echo, no prompt and no kernel messages between a command's output.
+        self._serial.sendall(b"stty -echo; PS1=''; PS2=''; dmesg -n 1; export SYSTEMD_PAGER= SYSTEMD_COLORS=0\n")
+        self.shell("true", 60)
+
+    def shell(self, command, seconds=120):
+        """Runs `command` in the root shell; returns (status, output)."""
+        self._token += 1
+        marker = f"@@{self._token}:"
+        start = self._console_end()
+        self._serial.sendall(f"{command}\nprintf '@@%s:%d@@\\n' {self._token} $?\n".encode())
+        match = self.wait_console(re.escape(marker) + r"(\d+)@@", seconds, start)
+        output = self._console[start:match.start()].decode("utf-8", "replace").replace("\r", "")
+        return int(match.group(1)), output.strip()
+
+    def must(self, command, seconds=120):
+        status, output = self.shell(command, seconds)
+        if status != 0:
+            raise BootTestFailure(f"`{command}` ended with status {status}:\n{output}")
+        return output
+
+    # ---- QMP: the screen and the tablet ----------------------------------
+
+    def _qmp_read(self):
+        while b"\n" not in self._qmp_buffer:
+            data = self._qmp.recv(65536)
+            if not data:
+                raise BootTestFailure("qemu closed its monitor")
+            self._qmp_buffer += data
+        line, self._qmp_buffer = self._qmp_buffer.split(b"\n", 1)
+        return json.loads(line)
+
+    def qmp(self, command, **arguments):
+        message = {"execute": command}
+        if arguments:
+            message["arguments"] = arguments
+        self._qmp.sendall(json.dumps(message).encode() + b"\n")
+        while True:
+            reply = self._qmp_read()
+            if "event" in reply:
+                continue
+            if "error" in reply:
+                raise BootTestFailure(f"qemu refused {command}: {reply['error']}")
+            return reply.get("return")
+
+    def screendump(self, name=None):
+        self._shots += 1
+        path = os.path.join(self.work_dir, name or f"screen-{self._shots:03d}.ppm")
+        self.qmp("screendump", filename=path)
+        return Screen(path)
+
+    def _tablet_position(self, x, y):
+        width, height = self.screen_size
+        # The middle of the output pixel, so that rounding lands on it.
+        return [
+            {"type": "abs", "data": {"axis": "x", "value": int((x + 0.5) * TABLET_MAX / width)}},
+            {"type": "abs", "data": {"axis": "y", "value": int((y + 0.5) * TABLET_MAX / height)}},
+        ]
+
+    def _button(self, down):
+        return [{"type": "btn", "data": {"down": down, "button": "left"}}]
+
+    def tap(self, x, y, hold=0.06):
+        self.qmp("input-send-event", events=self._tablet_position(x, y))
+        time.sleep(0.03)
+        self.qmp("input-send-event", events=self._button(True))
+        time.sleep(hold)
+        self.qmp("input-send-event", events=self._button(False))
+
+    def double_tap(self, x, y):
+        self.tap(x, y)
+        time.sleep(0.08)
+        self.tap(x, y)
+
+
+def wait_for(what, seconds, check, interval=1.0):
+    """Polls `check` until it returns something true; returns that value."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise BootTestFailure(f"{what}: not within {seconds} s")
+        time.sleep(interval)

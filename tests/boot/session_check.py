@@ -1,0 +1,227 @@
+"""Boots one session of the installed kiosk and does what a deployer and a
+technician do to it, looking at the real screen and the real journal:
+
+  boot       the first slide on the framebuffer; the unit active with its STATUS
+  kill -9    the kiosk is back on screen
+  SIGSTOP    the watchdog restarts the hung kiosk
+  exit code  typed on the virtual tablet: the unit inactive with status 0, not
+             restarted, and a login prompt on tty1; systemctl start brings it back
+  settings   a file the kiosk refuses: the unit failed with the file's line in
+             its status, a login prompt on tty1; fixed, a restart brings it back
+
+Prints one line per figure; on a failure, the journal lines that explain it
+and the last screendump's path.
+"""
+
+import argparse
+import re
+import sys
+import time
+
+from kiosk_vm import BootTestFailure, KioskVm, slide_shown, wait_for
+
+UNIT = "taviro-kiosk.service"
+SETTINGS = "/etc/taviro-kiosk/kiosk.conf"
+
+# Where the window's controls are, in the design's pixels: the clock badge
+# (its bottom-right corner at 24, 18 from the window's), and the exit dialog
+# centred on the window, its keys on a 60-pixel grid around x = 540.
+BADGE = (1010, 1875)
+KEY_COLUMN_X = (480, 540, 600)
+KEY_ROW_Y = (914, 974, 1034, 1094)
+CONFIRM = (570, 1168)
+
+# Deadlines, for a 2-core machine emulating the box without KVM.
+BOOT_SECONDS = 420
+RESTART_SECONDS = 120
+WATCHDOG_SECONDS = 150
+SETTLE_SECONDS = 60
+
+
+def key_position(digit):
+    if digit == "0":
+        return KEY_COLUMN_X[1], KEY_ROW_Y[3]
+    n = int(digit) - 1
+    return KEY_COLUMN_X[n % 3], KEY_ROW_Y[n // 3]
+
+
+class SessionCheck:
+    def __init__(self, vm, session, code):
+        self.vm = vm
+        self.session = session
+        self.code = code
+        self.last_screen = None
+        self.figures = []
+
+    def figure(self, name, seconds):
+        self.figures.append((name, seconds))
+        print(f"boot-test: {self.session}: {name}: {seconds:.1f} s", flush=True)
+
+    def ok(self, what):
+        print(f"boot-test: {self.session}: ok: {what}", flush=True)
+
+    # ---- what the box shows --------------------------------------------
+
+    def unit(self):
+        output = self.vm.must(
+            f"systemctl show -p ActiveState -p SubState -p Result -p ExecMainStatus -p InvocationID "
+            f"-p NRestarts -p StatusText {UNIT}")
+        return dict(line.split("=", 1) for line in output.splitlines() if "=" in line)
+
+    def slide_on_screen(self):
+        self.last_screen = self.vm.screendump()
+        return slide_shown(self.last_screen) is not None
+
+    def login_prompt_on_tty1(self):
+        status, text = self.vm.shell("systemctl is-active getty@tty1.service && tr -s ' ' </dev/vcs1")
+        return status == 0 and re.search(r"login: ?$", text.strip()) is not None
+
+    def active_with(self, invocation_not):
+        state = self.unit()
+        return state["ActiveState"] == "active" and state["InvocationID"] not in invocation_not and state
+
+    def wait_back(self, what, seconds, since, old_invocations):
+        """Waits for a new run of the unit to be active with a slide on screen."""
+        wait_for(f"{what}: a new run active", seconds, lambda: self.active_with(old_invocations), 1.0)
+        wait_for(f"{what}: a slide on screen", 30, self.slide_on_screen, 0.5)
+        return time.monotonic() - since
+
+    # ---- the steps ------------------------------------------------------
+
+    def boot(self):
+        self.vm.start()
+        self.vm.login(BOOT_SECONDS)
+        self.figure("boot to the serial login", self.vm.seconds())
+        wait_for("the first slide on screen", BOOT_SECONDS, self.slide_on_screen, 1.0)
+        self.figure("boot to the first slide", self.vm.seconds())
+        state = wait_for("the unit active", RESTART_SECONDS, lambda: self.active_with(()), 1.0)
+        if not state["StatusText"].startswith("Showing slide"):
+            raise BootTestFailure(f"the unit's status text is {state['StatusText']!r}")
+        self.ok(f"{UNIT} active, status \"{state['StatusText']}\"")
+        cgroup = self.vm.must(f"systemctl show -p ControlGroup --value {UNIT}")
+        processes = self.vm.must(f"for p in $(cat /sys/fs/cgroup{cgroup}/cgroup.procs); do cat /proc/$p/comm; done")
+        if "taviro-kiosk" not in processes.split():
+            raise BootTestFailure(f"the kiosk is not in the service's cgroup {cgroup}: {processes}")
+        self.ok(f"the kiosk runs in the service's cgroup ({' '.join(processes.split())})")
+        return state
+
+    def kill(self, state):
+        since = time.monotonic()
+        self.vm.must("pkill -KILL -x taviro-kiosk")
+        seconds = self.wait_back("after kill -9", RESTART_SECONDS, since, (state["InvocationID"],))
+        self.figure("kill -9 to the slide back", seconds)
+        journal = self.vm.must(f"journalctl -b -u 'taviro-kiosk*' --no-pager -o cat | grep -c 'status 137' || true")
+        if journal.strip() == "0":
+            raise BootTestFailure("the journal does not record the kiosk's status 137")
+        return self.unit()
+
+    def hang(self, state):
+        since = time.monotonic()
+        self.vm.must("pkill -STOP -x taviro-kiosk")
+        seconds = self.wait_back("after SIGSTOP", WATCHDOG_SECONDS, since, (state["InvocationID"],))
+        self.figure("SIGSTOP to the slide back (watchdog)", seconds)
+        watchdog = self.vm.must(f"journalctl -b -u 'taviro-kiosk*' --no-pager -o cat | grep -ci 'watchdog timeout' || true")
+        if watchdog.strip() == "0":
+            raise BootTestFailure("no watchdog timeout in the journal")
+        return self.unit()
+
+    def type_exit_code(self):
+        self.vm.double_tap(*BADGE)
+        # The dialog lays a barrier of black 54 % over the slide.
+        wait_for("the exit dialog", 30, lambda: not self.slide_on_screen(), 0.5)
+        for digit in self.code:
+            self.vm.tap(*key_position(digit))
+            time.sleep(0.4)
+        time.sleep(1.0)
+        self.vm.tap(*CONFIRM)
+
+    def exit_code(self, state):
+        self.type_exit_code()
+        since = time.monotonic()
+        ended = wait_for("the unit inactive after the exit code", RESTART_SECONDS,
+                         lambda: (lambda s: s["ActiveState"] == "inactive" and s)(self.unit()), 0.5)
+        if ended["Result"] != "success" or ended["ExecMainStatus"] != "0":
+            raise BootTestFailure(f"after the exit code: {ended}")
+        wait_for("a login prompt on tty1", 30, self.login_prompt_on_tty1, 0.5)
+        self.figure("exit code to the login prompt on tty1", time.monotonic() - since)
+        # Nothing brings it back by itself.
+        time.sleep(8)
+        after = self.unit()
+        if after["ActiveState"] != "inactive" or after["InvocationID"] != state["InvocationID"]:
+            raise BootTestFailure(f"the kiosk came back after the exit code: {after}")
+        self.ok("inactive, status 0, not restarted, login prompt on tty1")
+        since = time.monotonic()
+        self.vm.must(f"systemctl start --no-block {UNIT}")
+        seconds = self.wait_back("systemctl start", RESTART_SECONDS, since, (state["InvocationID"],))
+        self.figure("systemctl start to the slide", seconds)
+        return self.unit()
+
+    def refused_settings(self, state):
+        self.vm.must(f"cp -p {SETTINGS} /root/kiosk.conf.good && printf '[nonsense]\\n' >>{SETTINGS}")
+        self.vm.must(f"systemctl restart --no-block {UNIT}")
+        failed = wait_for("the unit failed on the refused file", RESTART_SECONDS,
+                          lambda: (lambda s: s["ActiveState"] == "failed" and s)(self.unit()), 1.0)
+        status = self.vm.shell(f"systemctl status --no-pager -l -n 20 {UNIT}")[1]
+        if f"{SETTINGS}:" not in status:
+            raise BootTestFailure(f"systemctl status does not name the file's line:\n{status}")
+        line = next(l for l in status.splitlines() if f"{SETTINGS}:" in l)
+        wait_for("a login prompt on tty1 after the refused file", 30, self.login_prompt_on_tty1, 0.5)
+        time.sleep(5)
+        again = self.unit()
+        if again["ActiveState"] != "failed" or again["InvocationID"] != failed["InvocationID"]:
+            raise BootTestFailure(f"the refused file is being retried: {again}")
+        self.ok(f"failed, not retried, login prompt on tty1; status shows: {line.strip()}")
+        self.vm.must(f"cp -p /root/kiosk.conf.good {SETTINGS}")
+        since = time.monotonic()
+        self.vm.must(f"systemctl restart --no-block {UNIT}")
+        seconds = self.wait_back("restart after the fix", RESTART_SECONDS, since, (failed["InvocationID"],))
+        self.figure("fixed file, restart to the slide", seconds)
+
+    def report_failure(self, error):
+        print(f"boot-test: {self.session}: FAILED: {error}", file=sys.stderr)
+        try:
+            for command in (f"systemctl status --no-pager -l -n 0 {UNIT}",
+                            "journalctl -b --no-pager -o short-monotonic -n 80 "
+                            "-u 'taviro-kiosk*' -u seatd -u getty@tty1"):
+                print(f"---- {command}", file=sys.stderr)
+                print(self.vm.shell(command, 60)[1], file=sys.stderr)
+        except BootTestFailure as more:
+            print(f"(the box did not answer: {more})", file=sys.stderr)
+        if self.last_screen:
+            print(f"boot-test: the last screendump: {self.last_screen.path}", file=sys.stderr)
+        print(f"boot-test: the serial console: {self.vm.console_log_path}", file=sys.stderr)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--session", required=True)
+    parser.add_argument("--image", required=True)
+    parser.add_argument("--kernel", required=True)
+    parser.add_argument("--initrd", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--code", required=True)
+    parser.add_argument("--steps", default="kill,hang,exit,settings")
+    options = parser.parse_args()
+    vm = KioskVm(options.work, options.image, options.kernel, options.initrd)
+    check = SessionCheck(vm, options.session, options.code)
+    try:
+        state = check.boot()
+        steps = options.steps.split(",")
+        if "kill" in steps:
+            state = check.kill(state)
+        if "hang" in steps:
+            state = check.hang(state)
+        if "exit" in steps:
+            state = check.exit_code(state)
+        if "settings" in steps:
+            check.refused_settings(state)
+    except BootTestFailure as error:
+        check.report_failure(error)
+        return 1
+    finally:
+        vm.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
