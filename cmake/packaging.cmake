@@ -30,7 +30,6 @@ install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-x11.service ${KIOSK_PACKAGING_
 # even between unpacking and postinst, which hands the group to the kiosk's user.
 install(FILES ${KIOSK_PACKAGING_DIR}/kiosk.conf DESTINATION /etc/${KIOSK_PACKAGE_NAME}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
-install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk.pam DESTINATION /etc/pam.d RENAME ${KIOSK_PACKAGE_NAME})
 install(FILES ${KIOSK_PACKAGING_DIR}/debian/copyright DESTINATION ${KIOSK_DOC_DIR})
 
 # Man pages and the changelog carry the version and are compressed as Debian
@@ -80,11 +79,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # sessions run. Both sessions are Depends, not Recommends: either may be
 # picked after install on a box with no network, and a unit whose programs
 # are missing fails only at boot, in a shop window. Debian 12's cage will not
-# start without Xwayland, yet does not depend on it.
+# start without Xwayland, yet does not depend on it; it takes the screen and
+# the input devices from seatd. dpkg-maintscript-helper (init-system-helpers)
+# removes a conffile that older versions shipped.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-wayland, fonts-noto-cjk, adduser, libpam-systemd, xauth, xinit, xserver-xorg-core, xserver-xorg-input-libinput, cage, xwayland")
+    "qt6-wayland, fonts-noto-cjk, adduser, xauth, xinit, xserver-xorg-core, xserver-xorg-input-libinput, cage, xwayland, seatd")
+set(CPACK_DEBIAN_PACKAGE_PREDEPENDS "init-system-helpers (>= 1.54~)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${KIOSK_PACKAGING_DIR}/debian/conffiles ${KIOSK_PACKAGING_DIR}/debian/postinst
+    ${KIOSK_PACKAGING_DIR}/debian/conffiles ${KIOSK_PACKAGING_DIR}/debian/preinst ${KIOSK_PACKAGING_DIR}/debian/postinst
     ${KIOSK_PACKAGING_DIR}/debian/prerm ${KIOSK_PACKAGING_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # Only what the install rules above name goes in: no tests, no benchmarks.

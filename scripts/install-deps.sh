@@ -13,6 +13,8 @@ packages=(
   # The package, its sessions and their tests.
   dpkg-dev lintian man-db systemd adduser procps
   xinit xserver-xorg-core xserver-xorg-input-libinput cage xwayland grim qt6-wayland
+  # The boot test: a Debian 12 box under QEMU.
+  debootstrap qemu-system-x86 e2fsprogs python3
 )
 
 missing=()

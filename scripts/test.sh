@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test twice: first on the normal build, then
-# on a build with AddressSanitizer and UndefinedBehaviorSanitizer, end-to-end
-# tests included. Any sanitizer report fails the run, even one from a kiosk
+# Builds everything and runs every test twice: first on the normal build, the
+# boot test included (the package installed on a Debian 12 box booted under
+# QEMU), then on a build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# end-to-end tests included and the boot test left out (it tests the package,
+# which is built without sanitizers). Any sanitizer report fails the run, even one from a kiosk
 # that an end-to-end test ended with a signal: reports go to files, and the
 # run fails when any file was written.
 set -euo pipefail
@@ -25,7 +27,7 @@ export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:strict_init_order=1:d
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 status=0
-(cd build-sanitize && ctest --output-on-failure -j"$jobs") || status=$?
+(cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE boot) || status=$?
 sanitize_seconds=$((SECONDS - started))
 
 if compgen -G "$reports/*" >/dev/null; then

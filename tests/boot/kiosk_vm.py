@@ -82,11 +82,21 @@ def slide_shown(screen):
 
 
 class KioskVm:
-    def __init__(self, work_dir, image, kernel, initrd, screen=(DESIGN_WIDTH, DESIGN_HEIGHT), memory_mb=2048):
+    # The emulated outputs: the standard VGA card (bochs-drm in the guest), and
+    # virtio-gpu, whose driver imports buffers between devices (PRIME), which
+    # the Wayland compositor's DRM backend requires of every output.
+    DISPLAYS = {
+        "vga": "VGA,edid=on,xres={width},yres={height},vgamem_mb=64",
+        "virtio": "virtio-gpu-pci,edid=on,xres={width},yres={height}",
+    }
+
+    def __init__(self, work_dir, image, kernel, initrd, display="vga", screen=(DESIGN_WIDTH, DESIGN_HEIGHT),
+                 memory_mb=2048):
         self.work_dir = work_dir
         self.image = image
         self.kernel = kernel
         self.initrd = initrd
+        self.display = display
         self.screen_size = screen
         self.memory_mb = memory_mb
         self._serial_path = os.path.join(work_dir, "serial.sock")
@@ -115,7 +125,7 @@ class KioskVm:
             "-kernel", self.kernel, "-initrd", self.initrd,
             "-append", "root=/dev/vda rw console=ttyS0 quiet loglevel=3 systemd.show_status=false",
             "-drive", f"file={self.image},if=virtio,format=raw,cache=unsafe",
-            "-device", f"VGA,edid=on,xres={width},yres={height},vgamem_mb=64",
+            "-vga", "none", "-device", self.DISPLAYS[self.display].format(width=width, height=height),
             "-device", "qemu-xhci", "-device", "usb-tablet",
             "-nic", "none", "-display", "none", "-no-reboot",
             "-serial", f"unix:{self._serial_path},server=on,wait=off",

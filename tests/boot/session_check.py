@@ -200,9 +200,10 @@ def main():
     parser.add_argument("--initrd", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--code", required=True)
+    parser.add_argument("--display", choices=sorted(KioskVm.DISPLAYS), default="vga")
     parser.add_argument("--steps", default="kill,hang,exit,settings")
     options = parser.parse_args()
-    vm = KioskVm(options.work, options.image, options.kernel, options.initrd)
+    vm = KioskVm(options.work, options.image, options.kernel, options.initrd, options.display)
     check = SessionCheck(vm, options.session, options.code)
     try:
         state = check.boot()

@@ -12,7 +12,6 @@ UNITS=(taviro-kiosk-x11.service taviro-kiosk-wayland.service)
 # mode owner path: every file the package ships, and nothing else (no test,
 # no benchmark).
 EXPECTED_FILES="\
--rw-r--r-- root/root ./etc/pam.d/taviro-kiosk
 -rw-r----- root/root ./etc/taviro-kiosk/kiosk.conf
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service
@@ -29,7 +28,7 @@ EXPECTED_FILES="\
 -rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf"
 # What the binaries load at run time without linking it, and what the two
 # sessions run; the libraries they link come from shlibdeps.
-REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core cage xwayland adduser libqt6gui6 libsodium23)
+REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core cage xwayland seatd adduser libqt6gui6 libsodium23)
 
 # 1. The package, from the binaries of this build.
 (cd "$BIN_DIR" && timeout 300 cpack -G DEB -B "$E2E_TMP/package" >"$E2E_TMP/cpack.log" 2>&1) \
@@ -48,9 +47,9 @@ for package in "${REQUIRED_DEPENDS[@]}"; do
   echo "$depends" | tr ',|' '\n\n' | grep -Eq "^ *$package( |$)" || e2e_fail "Depends lacks $package: $depends"
 done
 dpkg-deb -e "$deb" "$E2E_TMP/control"
-[ "$(sort "$E2E_TMP/control/conffiles")" = "$(printf '/etc/pam.d/taviro-kiosk\n/etc/taviro-kiosk/kiosk.conf')" ] \
+[ "$(cat "$E2E_TMP/control/conffiles")" = /etc/taviro-kiosk/kiosk.conf ] \
   || e2e_fail "conffiles: $(cat "$E2E_TMP/control/conffiles")"
-for script in postinst prerm postrm; do
+for script in preinst postinst prerm postrm; do
   [ -x "$E2E_TMP/control/$script" ] || e2e_fail "no executable $script"
 done
 grep -q 'chmod 0640 "$config"' "$E2E_TMP/control/postinst" || e2e_fail "postinst does not protect the settings file"
