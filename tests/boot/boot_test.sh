@@ -46,12 +46,18 @@ initrd=$(ls "$WORK"/root/boot/initrd.img-* | sort -V | tail -n 1)
 cp "$kernel" "$WORK/vmlinuz"
 cp "$initrd" "$WORK/initrd.img"
 
+# The output each session is checked on. Debian 12's cage (wlroots 0.15)
+# drives only outputs whose driver imports buffers (PRIME): the standard VGA
+# card's does not, virtio-gpu's does, as do the GPUs of real boxes.
+declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
+
 status=0
 for session in "${sessions[@]}"; do
   mkdir -p "$WORK/$session"
   boot_make_image "$WORK/root" "taviro-kiosk-$session.service" "$WORK/$session/disk.img"
   phase "$session: disk image"
-  python3 "$here/session_check.py" --session "$session" --image "$WORK/$session/disk.img" \
+  python3 "$here/session_check.py" --session "$session" --display "${DISPLAY_DEVICE[$session]}" \
+    --image "$WORK/$session/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$session" --code "$CODE" \
     || status=1
   rm -f "$WORK/$session/disk.img"
