@@ -8,6 +8,7 @@ technician do to it, looking at the real screen and the real journal:
              restarted, and a login prompt on tty1; systemctl start brings it back
   settings   a file the kiosk refuses: the unit failed with the file's line in
              its status, a login prompt on tty1; fixed, a restart brings it back
+  stop       systemctl stop: a login prompt on tty1
 
 Prints one line per figure; on a failure, the journal lines that explain it
 and the last screendump's path.
@@ -177,6 +178,12 @@ class SessionCheck:
         seconds = self.wait_back("restart after the fix", RESTART_SECONDS, since, (failed["InvocationID"],))
         self.figure("fixed file, restart to the slide", seconds)
 
+    def stop(self):
+        since = time.monotonic()
+        self.vm.must(f"systemctl stop {UNIT}")
+        wait_for("a login prompt on tty1 after systemctl stop", 30, self.login_prompt_on_tty1, 0.5)
+        self.figure("systemctl stop to the login prompt on tty1", time.monotonic() - since)
+
     def report_failure(self, error):
         print(f"boot-test: {self.session}: FAILED: {error}", file=sys.stderr)
         try:
@@ -201,7 +208,7 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--code", required=True)
     parser.add_argument("--display", choices=sorted(KioskVm.DISPLAYS), default="vga")
-    parser.add_argument("--steps", default="kill,hang,exit,settings")
+    parser.add_argument("--steps", default="kill,hang,exit,settings,stop")
     options = parser.parse_args()
     vm = KioskVm(options.work, options.image, options.kernel, options.initrd, options.display)
     check = SessionCheck(vm, options.session, options.code)
@@ -216,6 +223,8 @@ def main():
             state = check.exit_code(state)
         if "settings" in steps:
             check.refused_settings(state)
+        if "stop" in steps:
+            check.stop()
     except BootTestFailure as error:
         check.report_failure(error)
         return 1
