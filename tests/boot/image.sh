@@ -117,5 +117,5 @@ boot_make_image() {
   local size_mb
   size_mb=$(($(du -sm "$root" | cut -f1) * 13 / 10 + 512))
   rm -f "$image"
-  mkfs.ext4 -q -F -L root -d "$root" "$image" "${size_mb}M"
+  mkfs.ext4 -q -F -L root -d "$root" "$image" "${size_mb}M" >/dev/null
 }

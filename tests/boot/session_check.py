@@ -36,7 +36,8 @@ CONFIRM = (570, 1168)
 BOOT_SECONDS = 420
 RESTART_SECONDS = 120
 WATCHDOG_SECONDS = 150
-SETTLE_SECONDS = 60
+# More than the service's WatchdogSec.
+WATCHDOG_DWELL_SECONDS = 15
 
 
 def key_position(digit):
@@ -104,6 +105,13 @@ class SessionCheck:
         if "taviro-kiosk" not in processes.split():
             raise BootTestFailure(f"the kiosk is not in the service's cgroup {cgroup}: {processes}")
         self.ok(f"the kiosk runs in the service's cgroup ({' '.join(processes.split())})")
+        # Longer than the watchdog's interval: an emulated box is slow, and
+        # its pings must still come in time.
+        time.sleep(WATCHDOG_DWELL_SECONDS)
+        later = self.unit()
+        if later["InvocationID"] != state["InvocationID"] or later["ActiveState"] != "active":
+            raise BootTestFailure(f"the kiosk did not stay up after its first frame: {later}")
+        self.ok(f"still the same run {WATCHDOG_DWELL_SECONDS} s later (no missed watchdog ping)")
         return state
 
     def kill(self, state):
