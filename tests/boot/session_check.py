@@ -114,25 +114,23 @@ class SessionCheck:
         self.ok(f"still the same run {WATCHDOG_DWELL_SECONDS} s later (no missed watchdog ping)")
         return state
 
-    def kill(self, state):
+    def signal_kiosk(self, state, signal, what, seconds, journal_line):
+        """Sends `signal` to the kiosk; waits for a new run on screen and the
+        journal line (an extended regular expression) that says why."""
         since = time.monotonic()
-        self.vm.must("pkill -KILL -x taviro-kiosk")
-        seconds = self.wait_back("after kill -9", RESTART_SECONDS, since, (state["InvocationID"],))
-        self.figure("kill -9 to the slide back", seconds)
-        journal = self.vm.must(f"journalctl -b -u 'taviro-kiosk*' --no-pager -o cat | grep -c 'status 137' || true")
-        if journal.strip() == "0":
-            raise BootTestFailure("the journal does not record the kiosk's status 137")
+        self.vm.must(f"pkill -{signal} -x taviro-kiosk")
+        self.figure(what, self.wait_back(what, seconds, since, (state["InvocationID"],)))
+        status, _ = self.vm.shell(f"journalctl -b -u 'taviro-kiosk*' --no-pager -o cat | grep -Eqi '{journal_line}'")
+        if status != 0:
+            raise BootTestFailure(f"{what}: no line matching '{journal_line}' in the journal")
         return self.unit()
 
+    def kill(self, state):
+        return self.signal_kiosk(state, "KILL", "kill -9 to the slide back", RESTART_SECONDS, "status 137")
+
     def hang(self, state):
-        since = time.monotonic()
-        self.vm.must("pkill -STOP -x taviro-kiosk")
-        seconds = self.wait_back("after SIGSTOP", WATCHDOG_SECONDS, since, (state["InvocationID"],))
-        self.figure("SIGSTOP to the slide back (watchdog)", seconds)
-        watchdog = self.vm.must(f"journalctl -b -u 'taviro-kiosk*' --no-pager -o cat | grep -ci 'watchdog timeout' || true")
-        if watchdog.strip() == "0":
-            raise BootTestFailure("no watchdog timeout in the journal")
-        return self.unit()
+        return self.signal_kiosk(state, "STOP", "SIGSTOP to the slide back (watchdog)", WATCHDOG_SECONDS,
+                                 "watchdog timeout")
 
     def type_exit_code(self):
         self.vm.double_tap(*BADGE)
