@@ -16,6 +16,9 @@ bash scripts/build.sh
 started=$SECONDS
 (cd build && ctest --output-on-failure -j"$jobs")
 plain_seconds=$((SECONDS - started))
+# The boot test's figures (boot to the first slide, restarts): ctest keeps a
+# passing test's output only in its log.
+grep '^boot-test:' build/Testing/Temporary/LastTest.log || true
 
 started=$SECONDS
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIOSK_WERROR=ON -DKIOSK_SANITIZE=ON >/dev/null
