@@ -1,27 +1,23 @@
 #include "app/kiosk_window.h"
 
 #include "app/taviro_kiosk_app.h"
+#include "slides/slide_size.h"
 
 #include <QCloseEvent>
 
 namespace app {
 
-KioskWindow::KioskWindow(QWidget* parent) : QWidget(parent) {
+KioskWindow::KioskWindow(QWidget* parent) : ui::FittingWindow(slides::kSlideSize, parent) {
   setWindowTitle(TaviroKioskApp::kTitle);
-  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 KioskWindow::~KioskWindow() { _root.reset(); }
 
 void KioskWindow::installRoot(const ui::Screen& root, const ui::ScreenServices& services) {
   _root = ui::MountedScreen(root, this, services);
-  _root.state()->setGeometry(rect());
+  _root.state()->setGeometry(designRect());
 }
 
 void KioskWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
-
-void KioskWindow::resizeEvent(QResizeEvent*) {
-  if (_root) _root.state()->setGeometry(rect());
-}
 
 }  // namespace app

@@ -1,16 +1,16 @@
 #pragma once
 
-// The kiosk's one top-level window. It hosts the application root and
-// refuses every close request from the window system (Alt+F4, a close
-// button): only the exit code may end the kiosk.
+// The kiosk's one top-level window. It covers its output and hosts the
+// application root at the design's size, scaled to fit; it refuses every
+// close request from the window system (Alt+F4, a close button): only the
+// exit code may end the kiosk.
 
+#include "ui/platform/fitting_window.h"
 #include "ui/screen.h"
-
-#include <QWidget>
 
 namespace app {
 
-class KioskWindow final : public QWidget {
+class KioskWindow final : public ui::FittingWindow {
   Q_OBJECT
  public:
   explicit KioskWindow(QWidget* parent = nullptr);
@@ -23,7 +23,7 @@ class KioskWindow final : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  QWidget* designWidget() const override { return _root ? _root.state() : nullptr; }
 
  private:
   ui::MountedScreen _root;

@@ -25,8 +25,12 @@ int main(int argc, char** argv) {
   // Parsed before QApplication exists: --help, --version and --check-config need no display.
   const app::KioskCommand command = app::parseKioskCommandLine(app::commandLineArguments(argc, argv));
   if (command.action == app::KioskCommand::Action::Exit) return app::finishCommand(command);
-  if (command.action == app::KioskCommand::Action::CheckConfig)
-    return app::runConfigCheck(command.configPath, argc, argv);
+  if (command.action == app::KioskCommand::Action::CheckConfig ||
+      command.action == app::KioskCommand::Action::PrintRotation)
+    return app::runConfigCheck(command, argc, argv);
+  // The kiosk sets its output's scale itself ([display] scale); Qt's global
+  // factor would multiply it.
+  qunsetenv("QT_SCALE_FACTOR");
   app::declineSessionBus();
   QApplication application(argc, argv);
   // A malformed settings file stops the kiosk before any window opens; the
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
   scheduler.setFramePainter(ui::flushPendingPaints);
 
   app::KioskWindow window;
+  window.fitToOutput(config->scale);
   ui::QtWindowSizeService windowSize(&window);
   ui::QtProcessExit processExit;
   const ui::ScreenServices services{

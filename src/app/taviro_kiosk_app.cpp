@@ -1,6 +1,7 @@
 #include "app/taviro_kiosk_app.h"
 
 #include "ui/paint/palette.h"
+#include "ui/paint/ratio_painter.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,7 +41,7 @@ void TaviroKioskAppState::resizeEvent(QResizeEvent*) {
 }
 
 void TaviroKioskAppState::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(ui::palette::kBlack));
 }
 

@@ -1,5 +1,6 @@
 #include "exit_lock/dialog_route.h"
 
+#include "ui/paint/ratio_painter.h"
 #include "ui/time/curves.h"
 
 #include <QEvent>
@@ -103,7 +104,7 @@ bool DialogRoute::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DialogRoute::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   QColor barrier = ui::palette::color(kBarrierColor);
   barrier.setAlphaF(barrier.alphaF() * transitionValue());
   painter.fillRect(event->rect(), barrier);

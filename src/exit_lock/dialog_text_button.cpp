@@ -1,5 +1,6 @@
 #include "exit_lock/dialog_text_button.h"
 
+#include "ui/paint/ratio_painter.h"
 #include "ui/paint/theme.h"
 
 #include <QFontMetrics>
@@ -25,7 +26,7 @@ QSize DialogTextButton::sizeHint() const {
 }
 
 void DialogTextButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QColor color = palette().color(QPalette::ButtonText);
   if (isDown()) {

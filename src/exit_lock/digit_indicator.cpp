@@ -1,4 +1,5 @@
 #include "exit_lock/digit_indicator.h"
+#include "ui/paint/ratio_painter.h"
 
 #include <QPainter>
 
@@ -32,7 +33,7 @@ QRectF DigitIndicator::iconRect(int index) const {
 }
 
 void DigitIndicator::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(ui::palette::color(kBackground));

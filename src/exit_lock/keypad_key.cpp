@@ -1,5 +1,6 @@
 #include "exit_lock/keypad_key.h"
 
+#include "ui/paint/ratio_painter.h"
 #include "ui/paint/theme.h"
 
 #include <QPainter>
@@ -22,7 +23,7 @@ KeypadKey::KeypadKey(const QString& key, QWidget* parent) : QPushButton(parent),
 }
 
 void KeypadKey::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF face(0, 0, kSize, kSize - 1);
   painter.setPen(Qt::NoPen);

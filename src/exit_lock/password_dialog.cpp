@@ -6,6 +6,7 @@
 #include "exit_lock/exit_code_setting.h"
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/wrong_code_throttle.h"
+#include "ui/paint/ratio_painter.h"
 #include "ui/paint/theme.h"
 
 #include <QGridLayout>
@@ -209,7 +210,7 @@ void PasswordDialogState::_scheduleWaitRefresh(double leftMs) {
 }
 
 void PasswordDialogState::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(palette().color(QPalette::Base));

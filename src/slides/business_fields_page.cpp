@@ -1,5 +1,6 @@
 #include "slides/business_fields_page.h"
 
+#include "ui/paint/ratio_painter.h"
 #include "ui/time/curves.h"
 
 #include <QPaintEvent>
@@ -164,7 +165,7 @@ void BusinessFieldsPageState::_repaintElement(int k) {
 void BusinessFieldsPageState::resizeEvent(QResizeEvent*) { _layout(); }
 
 void BusinessFieldsPageState::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (int k = 0; k < kElementCount; ++k) {

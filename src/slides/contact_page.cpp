@@ -3,6 +3,7 @@
 #include "slides/contact_texts.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/glow_cache.h"
+#include "ui/paint/ratio_painter.h"
 #include "ui/paint/styled_text.h"
 #include "ui/time/curves.h"
 
@@ -166,7 +167,7 @@ void ContactPageState::_paintBrandWord(QPainter& painter, const QRectF& box) con
 }
 
 void ContactPageState::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   const QRegion& dirty = event->region();
   if (dirty.intersects(_phoneSprite.paintedRect(_phoneRect.topLeft()).toAlignedRect()))
@@ -174,7 +175,7 @@ void ContactPageState::paintEvent(QPaintEvent* event) {
   if (dirty.intersects(_webSprite.paintedRect(_webRect.topLeft()).toAlignedRect()))
     _webSprite.paint(painter, _webRect.topLeft());
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setTransform(_chatBox.transform());
+  painter.setTransform(_chatBox.transform(), true);
   _chatLine.paint(painter, QPointF(0, 0));
 }
 

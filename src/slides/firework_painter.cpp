@@ -2,6 +2,7 @@
 
 #include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
+#include "ui/paint/ratio_painter.h"
 
 #include <QHash>
 
@@ -46,7 +47,7 @@ const Sprite& dotSprite(QRgb color, int radiusSteps, qreal devicePixelRatio) {
   mask.setDevicePixelRatio(devicePixelRatio);
   mask.fill(0);
   {
-    QPainter p(&mask);
+    ui::RatioPainter p(&mask);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);

@@ -6,6 +6,7 @@
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/glow_cache.h"
 #include "ui/paint/gradient_mask.h"
+#include "ui/paint/ratio_painter.h"
 #include "ui/time/curves.h"
 
 #include <QPaintEvent>
@@ -144,7 +145,7 @@ bool SloganTypingPageState::_paintDoneSprite(qreal devicePixelRatio) {
   _doneSprite.fill(Qt::transparent);
   _doneSpriteOrigin = -QPointF(spriteRect.topLeft());
   {
-    QPainter p(&_doneSprite);
+    ui::RatioPainter p(&_doneSprite);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(_doneSpriteOrigin);
     p.scale(s, s);
@@ -192,7 +193,7 @@ void SloganTypingPageState::_repaintText() {
 }
 
 void SloganTypingPageState::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   if (_typingDone) {
     // Shown on a surface of another ratio than the widget's own (a grab), the view is made for it.
@@ -210,7 +211,7 @@ void SloganTypingPageState::paintEvent(QPaintEvent* event) {
     }
     ui::drawImageInBands(painter, _fit.rect.topLeft() - centre - _doneSpriteOrigin, _doneSprite);
   } else {
-    painter.setTransform(_fit.transform());
+    painter.setTransform(_fit.transform(), true);
     _line.paint(painter, QPointF(0, 0));
   }
   _paintedArea = _currentPaintedArea();

@@ -1,6 +1,7 @@
 #include "slides/taviro_typing_page.h"
 
 #include "ui/paint/glow_cache.h"
+#include "ui/paint/ratio_painter.h"
 #include "ui/paint/styled_text.h"
 #include "ui/time/curves.h"
 #include "ui/time/virtual_scheduler.h"
@@ -120,7 +121,7 @@ void TaviroTypingPageState::_repaintText() {
 }
 
 void TaviroTypingPageState::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   const ui::TextStyle style = shownStyle();
   const QRectF box = textBox();

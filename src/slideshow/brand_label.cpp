@@ -1,6 +1,7 @@
 #include "slideshow/brand_label.h"
 
 #include "ui/paint/palette.h"
+#include "ui/paint/ratio_painter.h"
 
 #include <QPainter>
 
@@ -30,7 +31,7 @@ void BrandLabel::placeTextAt(QPoint topLeft) {
 QRect BrandLabel::textRect() const { return QRectF(pos() + _textOffset, _sprite.size()).toAlignedRect(); }
 
 void BrandLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   _sprite.paint(painter, _textOffset);
 }
 

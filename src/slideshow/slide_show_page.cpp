@@ -4,6 +4,7 @@
 #include "slideshow/brand_label.h"
 #include "slideshow/time_display.h"
 #include "ui/paint/glow_cache.h"
+#include "ui/paint/ratio_painter.h"
 #include "ui/time/curves.h"
 
 #include <QPaintEvent>
@@ -130,7 +131,7 @@ void SlideShowPageState::_layoutOverlays() {
 
 void SlideShowPageState::paintEvent(QPaintEvent* event) {
   // Only visible where no page is built, which in practice is never.
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.fillRect(event->rect(), palette().window());
 }
 

@@ -1,4 +1,5 @@
 #include "slideshow/time_display.h"
+#include "ui/paint/ratio_painter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,7 +80,7 @@ const QImage& TimeDisplayState::_plate() {
   _plateImage = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
   _plateImage.setDevicePixelRatio(ratio);
   _plateImage.fill(Qt::transparent);
-  QPainter painter(&_plateImage);
+  ui::RatioPainter painter(&_plateImage);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(ui::palette::withOpacity(ui::palette::kBlack, kBackgroundOpacity));
@@ -91,7 +92,7 @@ void TimeDisplayState::paintEvent(QPaintEvent*) {
   // Everything under the badge repaints it, every frame of a carousel
   // movement; an antialiased shape filled there each time costs far more than
   // copying the same pixels from an image.
-  QPainter painter(this);
+  ui::RatioPainter painter(this);
   painter.drawImage(QPointF(0, 0), _plate());
   _sprite.paint(painter, QPointF(kPaddingX, kPaddingY));
 }

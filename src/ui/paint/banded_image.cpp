@@ -13,7 +13,9 @@ namespace {
 // being repainted and to the painter's own clip.
 QRect writableDeviceRect(const QPainter& painter) {
   const QPaintDevice* device = painter.paintEngine()->paintDevice();
-  const qreal ratio = device->devicePixelRatioF();
+  // An image's size is in device pixels already and a widget's is not; below
+  // a ratio of 1 the larger of the two bounds keeps every pixel it may write.
+  const qreal ratio = std::max(qreal(1), device->devicePixelRatioF());
   QRect writable(0, 0, int(device->width() * ratio + 0.5), int(device->height() * ratio + 0.5));
   if (const QRegion repainted = painter.paintEngine()->systemClip(); !repainted.isEmpty())
     writable &= repainted.boundingRect();

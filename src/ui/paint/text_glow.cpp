@@ -1,6 +1,7 @@
 #include "ui/paint/text_glow.h"
 
 #include "ui/paint/gaussian_blur.h"
+#include "ui/paint/ratio_painter.h"
 #include "ui/paint/text_run.h"
 
 #include <QPainter>
@@ -27,7 +28,7 @@ QImage textCoverageMask(const QString& text, const QFont& font, QSize imageSize,
   canvas.setDevicePixelRatio(devicePixelRatio);
   canvas.fill(Qt::transparent);
   {
-    QPainter p(&canvas);
+    RatioPainter p(&canvas);
     drawTextRun(p, baselineOrigin, text, font, Qt::black);
   }
   return canvas.convertToFormat(QImage::Format_Alpha8);

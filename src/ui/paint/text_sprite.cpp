@@ -4,6 +4,7 @@
 #include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/ink_bounds.h"
+#include "ui/paint/ratio_painter.h"
 #include "ui/paint/text_glow.h"
 #include "ui/paint/text_run.h"
 
@@ -47,7 +48,7 @@ void TextSprite::_render() const {
     _image.fill(Qt::transparent);
   }
   {
-    QPainter p(&_image);
+    RatioPainter p(&_image);
     drawTextRun(p, baseline, _text, font, _style.color);
   }
   _cutDownToInk();

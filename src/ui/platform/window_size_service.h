@@ -2,7 +2,7 @@
 
 // Locks the window's size and frame; requests are fire-and-forget.
 
-#include <QWidget>
+#include "ui/platform/fitting_window.h"
 
 namespace ui {
 
@@ -14,17 +14,20 @@ class WindowSizeService {
   virtual void setFrame(int left, int top, int width, int height) = 0;
 };
 
+// Sizes are the design's: the window itself always covers its output and is
+// locked to it, and the frame places the design within its centred place.
+// On an output of the design's size, design and window are one.
 class QtWindowSizeService final : public WindowSizeService {
  public:
-  explicit QtWindowSizeService(QWidget* window) : _window(window) {}
-  void setMinimumSize(int width, int height) override { _window->setMinimumSize(width, height); }
-  void setMaximumSize(int width, int height) override { _window->setMaximumSize(width, height); }
+  explicit QtWindowSizeService(FittingWindow* window) : _window(window) {}
+  void setMinimumSize(int width, int height) override { _window->setDesignMinimumSize({width, height}); }
+  void setMaximumSize(int width, int height) override { _window->setDesignMaximumSize({width, height}); }
   void setFrame(int left, int top, int width, int height) override {
-    _window->setGeometry(left, top, width, height);
+    _window->setDesignFrame({left, top, width, height});
   }
 
  private:
-  QWidget* _window;
+  FittingWindow* _window;
 };
 
 }  // namespace ui
