@@ -53,7 +53,13 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
                      "would read) as start-up does, without a display; print ok and exit 0, or print "
                      "the problem and exit %1.")
           .arg(kConfigErrorStatus));
-  parser.addOptions({help, version, config, check});
+  const QCommandLineOption rotation(
+      QStringLiteral("print-rotation"),
+      QStringLiteral("Print the settings file's [display] rotate (0, 90, 180 or 270) and exit, or print "
+                     "its problem and exit %1; for a session that turns the output before the kiosk "
+                     "starts.")
+          .arg(kConfigErrorStatus));
+  parser.addOptions({help, version, config, check, rotation});
   parser.addPositionalArgument(QStringLiteral("FILE"),
                                QStringLiteral("With --check-config: the file to check."),
                                QStringLiteral("[--check-config [FILE]]"));
@@ -72,9 +78,13 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
     return usageError(QStringLiteral("--config needs a FILE"));
   const QString configPath = configs.isEmpty() ? kioskConfigPath() : configs.first();
   const QStringList files = parser.positionalArguments();
+  if (parser.isSet(check) && parser.isSet(rotation))
+    return usageError(QStringLiteral("--check-config and --print-rotation: give one"));
   if (!parser.isSet(check)) {
     if (!files.isEmpty()) return usageError(QStringLiteral("unexpected argument '%1'").arg(files.first()));
-    return {KioskCommand::Action::Run, configPath, {}, {}, 0};
+    const auto action =
+        parser.isSet(rotation) ? KioskCommand::Action::PrintRotation : KioskCommand::Action::Run;
+    return {action, configPath, {}, {}, 0};
   }
   if (files.size() > 1) return usageError(QStringLiteral("--check-config takes one FILE at most"));
   if (!files.isEmpty() && !configs.isEmpty())
@@ -105,15 +115,17 @@ std::optional<KioskConfig> loadReportingProblems(const QString& path, const QStr
   return load.config;
 }
 
-int runConfigCheck(const QString& path, int argc, char** argv) {
+int runConfigCheck(const KioskCommand& command, int argc, char** argv) {
   // The check's output is ok or the one line. What the platform says about
   // the session (such as XDG_RUNTIME_DIR unset over ssh) is not about the file.
   previousHandler = qInstallMessageHandler(keepOnlyCritical);
   // The offscreen platform has the fonts but needs no display server.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const QGuiApplication application(argc, argv);
-  if (!loadReportingProblems(path)) return kConfigErrorStatus;
-  printLine(stdout, QStringLiteral("ok"));
+  const std::optional<KioskConfig> config = loadReportingProblems(command.configPath);
+  if (!config) return kConfigErrorStatus;
+  printLine(stdout, command.action == KioskCommand::Action::PrintRotation ? QString::number(config->rotation)
+                                                                          : QStringLiteral("ok"));
   return 0;
 }
 

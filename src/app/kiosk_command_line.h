@@ -2,7 +2,9 @@
 
 // The kiosk's command line. No argument runs the kiosk with the settings file
 // it finds; --config FILE names the one file to read instead; --check-config
-// [FILE] checks a settings file exactly as start-up does and ends; --help and
+// [FILE] checks a settings file exactly as start-up does and ends;
+// --print-rotation prints that file's [display] rotate for a session that
+// turns the output before the kiosk maps; --help and
 // --version print and end; anything else is a usage error. It is parsed
 // before any application object exists, so only running the kiosk needs a
 // display.
@@ -22,9 +24,9 @@ inline constexpr int kUsageErrorStatus = 2;
 inline const QString kKioskProgram = QStringLiteral("taviro-kiosk");
 
 struct KioskCommand {
-  enum class Action { Run, CheckConfig, Exit };
+  enum class Action { Run, CheckConfig, PrintRotation, Exit };
   Action action = Action::Run;
-  QString configPath;  // Run: the settings file to read; CheckConfig: the file to check
+  QString configPath;  // Run, PrintRotation: the settings file to read; CheckConfig: the file to check
   QString output;      // Exit: for standard output
   QString error;       // Exit: for standard error
   int status = 0;      // Exit
@@ -42,8 +44,9 @@ int finishCommand(const KioskCommand& command);
 // texts are measured in the slide's font).
 std::optional<KioskConfig> loadReportingProblems(const QString& path, const QString& program = kKioskProgram);
 
-// --check-config: loads `path` on Qt's offscreen platform, so it runs over
-// ssh without a display, and prints ok. Returns the exit status.
-int runConfigCheck(const QString& path, int argc, char** argv);
+// --check-config and --print-rotation: loads `path` on Qt's offscreen
+// platform, so it runs over ssh and before a display server, and prints ok or
+// the rotation. Returns the exit status.
+int runConfigCheck(const KioskCommand& command, int argc, char** argv);
 
 }  // namespace app

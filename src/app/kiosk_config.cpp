@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <sys/stat.h>
@@ -25,6 +26,8 @@ const QString kPhoneKey = QStringLiteral("phone");
 const QString kWebKey = QStringLiteral("web");
 const QString kDisplaySection = QStringLiteral("display");
 const QString kCursorKey = QStringLiteral("cursor");
+const QString kScaleKey = QStringLiteral("scale");
+const QString kRotateKey = QStringLiteral("rotate");
 constexpr mode_t kNewFileMode = 0600;
 constexpr mode_t kModeBits = 07777;
 
@@ -36,7 +39,7 @@ struct SectionKeys {
 const QList<SectionKeys>& schema() {
   static const QList<SectionKeys> sections{{kExitSection, {kCodeHashKey, kWrongCodeLimitKey}},
                                            {kContactSection, {kPhoneKey, kWebKey}},
-                                           {kDisplaySection, {kCursorKey}}};
+                                           {kDisplaySection, {kCursorKey, kScaleKey, kRotateKey}}};
   return sections;
 }
 
@@ -73,6 +76,33 @@ QString wrongCodeLimitProblem(const QString& value, int* limit) {
   return {};
 }
 
+QString scaleProblem(const QString& value, ui::ScaleChoice* scale) {
+  if (value == QStringLiteral("auto")) {
+    scale->reset();
+    return {};
+  }
+  // Digits and one point only: toDouble() would also take "1e0", "nan" and "inf".
+  static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,6})?$"));
+  const qreal number = decimal.match(value).hasMatch() ? value.toDouble() : 0.0;
+  if (number < kMinScale || number > kMaxScale)
+    return QStringLiteral("[display] scale must be auto or a number from %1 to %2, not \"%3\"")
+        .arg(kMinScale)
+        .arg(kMaxScale)
+        .arg(value.left(20));
+  *scale = number;
+  return {};
+}
+
+QString rotationProblem(const QString& value, int* rotation) {
+  for (const int degrees : kRotations) {
+    if (value == QString::number(degrees)) {
+      *rotation = degrees;
+      return {};
+    }
+  }
+  return QStringLiteral("[display] rotate must be 0, 90, 180 or 270, not \"%1\"").arg(value.left(20));
+}
+
 QString valueProblem(const IniItem& item, KioskConfig& config, HashCheck hashCheck) {
   if (item.key == kCodeHashKey) {
     const QByteArray hash = item.value.toUtf8();
@@ -100,6 +130,10 @@ QString valueProblem(const IniItem& item, KioskConfig& config, HashCheck hashChe
     }
     return QStringLiteral("[display] cursor must be auto, hidden or shown, not \"%1\"")
         .arg(item.value.left(20));
+  } else if (item.key == kScaleKey) {
+    return scaleProblem(item.value, &config.scale);
+  } else if (item.key == kRotateKey) {
+    return rotationProblem(item.value, &config.rotation);
   }
   return {};
 }

@@ -2,12 +2,13 @@
 
 // The deployer's settings file, read strictly: [exit] codeHash (a libsodium
 // password hash of the exit code) and wrongCodeLimit, [contact] phone and
-// web, [display] cursor. A missing file or key means the default; anything
+// web, [display] cursor, scale and rotate. A missing file or key means the default; anything
 // else that is not exactly right stops the load with one line that names the
 // file, the line and the problem.
 
 #include "exit_lock/exit_code_setting.h"
 #include "slides/contact_texts.h"
+#include "ui/platform/output_fit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +28,15 @@ struct KioskConfig {
   slides::ContactTexts contact;
   int wrongCodeLimit = 0;  // [exit] wrongCodeLimit; 0: no limit
   CursorMode cursor = CursorMode::Auto;
+  ui::ScaleChoice scale;  // [display] scale: auto (nothing) fits the output
+  int rotation = 0;       // [display] rotate: how the panel is mounted, clockwise degrees
 };
+
+// [display] scale as a number: from a quarter (a 1080 × 1920 design on a
+// 270 × 480 corner of a wall) to 4 (the design on an 8K panel).
+inline constexpr qreal kMinScale = 0.25;
+inline constexpr qreal kMaxScale = 4.0;
+inline constexpr int kRotations[] = {0, 90, 180, 270};
 
 struct KioskConfigLoad {
   std::optional<KioskConfig> config;
