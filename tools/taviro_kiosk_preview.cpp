@@ -13,9 +13,11 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -26,8 +28,12 @@ int fail(const QString& message) {
   return 2;
 }
 
-QImage contactSheet(app::VirtualKiosk& kiosk, const QList<int>& instants, double scale) {
-  const QSize cell = (QSizeF(app::VirtualKiosk::kWindowSize) * scale).toSize();
+// The kiosk window as it stands, or what a given output shows of it.
+using Grab = std::function<QImage()>;
+
+QImage contactSheet(app::VirtualKiosk& kiosk, const Grab& grab, QSize frame, const QList<int>& instants,
+                    double scale) {
+  const QSize cell = (QSizeF(frame) * scale).toSize();
   const int labelHeight = 28;
   QImage sheet(cell.width() * int(instants.size()), cell.height() + labelHeight, QImage::Format_RGB32);
   sheet.fill(Qt::white);
@@ -37,7 +43,7 @@ QImage contactSheet(app::VirtualKiosk& kiosk, const QList<int>& instants, double
   for (int i = 0; i < instants.size(); ++i) {
     kiosk.advanceTo(instants[i]);
     const QRect target(i * cell.width(), labelHeight, cell.width(), cell.height());
-    painter.drawImage(target, kiosk.grab());
+    painter.drawImage(target, grab());
     painter.setPen(Qt::black);
     painter.drawText(QRect(target.left(), 0, target.width(), labelHeight), Qt::AlignCenter,
                      QStringLiteral("%1 ms").arg(instants[i]));
@@ -78,7 +84,16 @@ int main(int argc, char** argv) {
                      "under $XDG_CONFIG_HOME when that exists).")
           .arg(app::kSystemConfigPath, app::kUserConfigRelativePath),
       QStringLiteral("file"));
-  parser.addOptions({at, sheet, scale, out, config});
+  QCommandLineOption screen(
+      QStringLiteral("screen"),
+      QStringLiteral("Draw what an output of WxH pixels shows, the window fitted to it as the kiosk fits "
+                     "it (default: the window alone, 1080x1920)."),
+      QStringLiteral("WxH"));
+  QCommandLineOption rotate(QStringLiteral("rotate"),
+                            QStringLiteral("With --screen: the panel turned 0, 90, 180 or 270 degrees "
+                                           "clockwise (default: the settings file's [display] rotate)."),
+                            QStringLiteral("degrees"));
+  parser.addOptions({at, sheet, scale, out, config, screen, rotate});
   // parse() rather than process(): its own complaints would miss the log prefix.
   if (!parser.parse(QCoreApplication::arguments())) return fail(parser.errorText());
   if (parser.isSet(version)) parser.showVersion();
@@ -93,6 +108,26 @@ int main(int argc, char** argv) {
   const std::optional<app::KioskConfig> settings = app::loadReportingProblems(configPath, kProgram);
   if (!settings) return app::kConfigErrorStatus;
   app::VirtualKiosk kiosk(*settings);
+  Grab grab = [&kiosk] { return kiosk.grab(); };
+  QSize frame = app::VirtualKiosk::kWindowSize;
+  if (parser.isSet(rotate) && !parser.isSet(screen)) return fail(QStringLiteral("--rotate needs --screen"));
+  if (parser.isSet(screen)) {
+    static const QRegularExpression size(QStringLiteral("^([1-9][0-9]{1,4})x([1-9][0-9]{1,4})$"));
+    const QRegularExpressionMatch match = size.match(parser.value(screen));
+    if (!match.hasMatch()) return fail(QStringLiteral("--screen takes WxH in pixels, e.g. 1920x1080"));
+    frame = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    int rotation = settings->rotation;
+    if (parser.isSet(rotate)) {
+      const QString value = parser.value(rotate);
+      if (!std::any_of(std::begin(app::kRotations), std::end(app::kRotations),
+                       [&value](int degrees) { return value == QString::number(degrees); }))
+        return fail(QStringLiteral("--rotate takes 0, 90, 180 or 270"));
+      rotation = value.toInt();
+    }
+    grab = [&kiosk, frame, rotation, scale = settings->scale] {
+      return kiosk.grabOutput(frame, rotation, scale);
+    };
+  }
   QImage image;
   if (parser.isSet(sheet)) {
     QList<int> instants;
@@ -107,13 +142,13 @@ int main(int argc, char** argv) {
     bool ok = false;
     const double factor = parser.value(scale).toDouble(&ok);
     if (!ok || factor <= 0 || factor > 1) return fail(QStringLiteral("--scale takes a factor in (0, 1]"));
-    image = contactSheet(kiosk, instants, factor);
+    image = contactSheet(kiosk, grab, frame, instants, factor);
   } else {
     bool ok = false;
     const int ms = parser.value(at).toInt(&ok);
     if (!ok || ms < 0) return fail(QStringLiteral("--at takes a non-negative number of milliseconds"));
     kiosk.advanceTo(ms);
-    image = kiosk.grab();
+    image = grab();
   }
   if (!image.save(parser.value(out), "PNG"))
     return fail(QStringLiteral("cannot write %1").arg(parser.value(out)));

@@ -1,6 +1,12 @@
 #include "app/virtual_kiosk.h"
 
+#include "ui/paint/ratio_painter.h"
+
 #include <QCoreApplication>
+
+#include <QPainter>
+
+#include <cmath>
 
 namespace app {
 
@@ -34,6 +40,36 @@ QImage VirtualKiosk::grab() {
   image.fill(Qt::magenta);  // anything left unpainted shows
   _window->render(&image);
   return image;
+}
+
+QImage VirtualKiosk::grabOutput(QSize outputPixels, int rotation, const ui::ScaleChoice& scale) {
+  const QSize upright = rotation % 180 ? outputPixels.transposed() : outputPixels;
+  const qreal ratio = ui::chosenRatio(scale, upright, kWindowSize);
+  QImage design(
+      QSize(int(std::ceil(kWindowSize.width() * ratio)), int(std::ceil(kWindowSize.height() * ratio))),
+      QImage::Format_ARGB32_Premultiplied);
+  design.setDevicePixelRatio(ratio);
+  design.fill(Qt::magenta);
+  {
+    // Through a painter: QWidget::render() onto an image below a ratio of 1
+    // takes the image's pixel size for the logical area to paint and leaves
+    // out the bottom and right.
+    ui::RatioPainter painter(&design);
+    _window->render(&painter, QPoint(), QRegion(_window->rect()));
+  }
+  design.setDevicePixelRatio(1);
+  // Placed as the fitted window places it: centred in whole logical pixels.
+  const QSize windowSize(int(std::lround(upright.width() / ratio)),
+                         int(std::lround(upright.height() / ratio)));
+  const QPointF topLeft = QPointF(ui::centredDesignRect(windowSize, kWindowSize).topLeft()) * ratio;
+  QImage output(upright, QImage::Format_ARGB32_Premultiplied);
+  output.fill(Qt::black);
+  {
+    QPainter painter(&output);
+    painter.drawImage(topLeft, design);
+  }
+  // The output turns the other way from the panel, so the viewer sees it upright.
+  return rotation ? output.transformed(QTransform().rotate(-rotation)) : output;
 }
 
 }  // namespace app

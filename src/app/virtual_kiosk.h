@@ -8,6 +8,7 @@
 #include "app/kiosk_window.h"
 #include "app/taviro_kiosk_app.h"
 #include "slides/slide_size.h"
+#include "ui/platform/output_fit.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QImage>
@@ -37,6 +38,10 @@ class VirtualKiosk {
   void advanceTo(double ms) { _scheduler.advanceTo(ms); }
   // Paints the whole window as it stands now.
   QImage grab();
+  // What an output of `outputPixels` (as the panel scans it) shows now: the
+  // window fitted as the kiosk fits it after turning the output by
+  // `rotation` degrees for a panel mounted that far clockwise.
+  QImage grabOutput(QSize outputPixels, int rotation, const ui::ScaleChoice& scale);
 
  private:
   class NullPlatform;
