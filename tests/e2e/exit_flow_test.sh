@@ -6,20 +6,12 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-# Window coordinates from the layout. The badge's bottom-right corner sits at
-# (1080 - 24, 1920 - 18) and the badge is about 150 × 55. The dialog (about
-# 320 × 490) is centred at (540, 960); its keys lie on a 60-pixel grid
-# (48-pixel keys with 6-pixel margins) around x = 540. The error line makes
-# the dialog 28 pixels taller, which moves the keys and buttons 14 pixels
-# down, so the y values lie half way between, well inside either.
-BADGE_X=1010
-BADGE_Y=1875
-KEY_COLUMN_X=(480 540 600)
-KEY_ROW_Y=(914 974 1034 1094)
-CONFIRM_X=570
-CONFIRM_Y=1168
-CANCEL_X=642
-CANCEL_Y=1168
+BADGE_X=${E2E_BADGE[0]}
+BADGE_Y=${E2E_BADGE[1]}
+CONFIRM_X=${E2E_CONFIRM[0]}
+CONFIRM_Y=${E2E_CONFIRM[1]}
+CANCEL_X=${E2E_CANCEL[0]}
+CANCEL_Y=${E2E_CANCEL[1]}
 # x y w h: where the error line appears, between the digit indicator and the keypad.
 ERROR_LINE=(400 848 280 34)
 # x y w h: the keypad's keys, grey 300, in either position.
@@ -44,15 +36,7 @@ click() {
 }
 
 press_key() {
-  local key=$1 row column
-  case $key in
-    1|2|3) row=0; column=$((key - 1)) ;;
-    4|5|6) row=1; column=$((key - 4)) ;;
-    7|8|9) row=2; column=$((key - 7)) ;;
-    0) row=3; column=1 ;;
-    '<') row=3; column=0 ;;
-  esac
-  click "${KEY_COLUMN_X[$column]}" "${KEY_ROW_Y[$row]}"
+  click $(e2e_key_point "$1")
 }
 
 # Types the keys and waits until the indicator shows DIGITS entered, so that

@@ -217,6 +217,31 @@ e2e_screen_pixel_is_not() {
   ! e2e_colour_near "$actual" "$colour" "$tolerance"
 }
 
+# Window coordinates from the layout. The badge's bottom-right corner sits at
+# (1080 - 24, 1920 - 18) and the badge is about 150 × 55. The dialog (about
+# 320 × 490) is centred at (540, 960); its keys lie on a 60-pixel grid
+# (48-pixel keys with 6-pixel margins) around x = 540. The error line makes
+# the dialog 28 pixels taller, which moves the keys and buttons 14 pixels
+# down, so the y values lie half way between, well inside either.
+E2E_BADGE=(1010 1875)
+E2E_KEY_COLUMN_X=(480 540 600)
+E2E_KEY_ROW_Y=(914 974 1034 1094)
+E2E_CONFIRM=(570 1168)
+E2E_CANCEL=(642 1168)
+
+# The window point of keypad key KEY (a digit, or < for backspace).
+e2e_key_point() {
+  local row column
+  case $1 in
+    1|2|3) row=0; column=$(($1 - 1)) ;;
+    4|5|6) row=1; column=$(($1 - 4)) ;;
+    7|8|9) row=2; column=$(($1 - 7)) ;;
+    0) row=3; column=1 ;;
+    '<') row=3; column=0 ;;
+  esac
+  echo "${E2E_KEY_COLUMN_X[$column]} ${E2E_KEY_ROW_Y[$row]}"
+}
+
 # The exit dialog's digit indicator in the 1080 × 1920 window (x y w h), whose
 # filled circles (black 87 % on grey 200) cover about 107 pixels each.
 E2E_INDICATOR=(440 812 200 34)

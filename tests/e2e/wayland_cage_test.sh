@@ -4,7 +4,8 @@
 # cage draws into a window on a 1080 × 1920 Xvfb through its X11 backend;
 # once that window has the portrait size, a grim screenshot of cage's output
 # must show the first slide filling it, with no frame. Killing the kiosk must
-# then end the session with a non-zero status.
+# then end the session with a non-zero status. With [display] rotate = 90 on
+# a landscape output, cage turns its output and the kiosk fills it upright.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/package_lib.sh"
 e2e_setup "$1"
@@ -48,15 +49,17 @@ session_env=(env -i PATH=/usr/bin:/bin HOME="$USER_DIR/session" LANG=C.UTF-8
   XDG_RUNTIME_DIR="$USER_DIR/runtime" XDG_CONFIG_HOME="$USER_DIR/config"
   RUNTIME_DIRECTORY="$USER_DIR/session" TAVIRO_KIOSK="$USER_DIR/bin/taviro-kiosk"
   DISPLAY="$DISPLAY" WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 WLR_LIBINPUT_NO_DEVICES=1)
-timeout 120 "${as_user[@]}" "${session_env[@]}" "$USER_DIR/bin/taviro-kiosk-session" wayland \
-  >"$E2E_TMP/session.log" 2>&1 &
-SESSION_PID=$!
+SESSION_PID=""
 stop_session() {
   local pid
+  [ -n "$SESSION_PID" ] || return 0
   for pid in $(pkg_descendants "$SESSION_PID") "$SESSION_PID"; do kill -s KILL "$pid" 2>/dev/null || true; done
+}
+clean_up() {
+  stop_session
   rm -rf "$USER_DIR"
 }
-pkg_trap_exit stop_session
+pkg_trap_exit clean_up
 
 session_running() {
   pkg_ended "$SESSION_PID" && e2e_fail "the session ended: $(cat "$E2E_TMP/session.log")"
@@ -69,10 +72,17 @@ cage_window() {
   CAGE_WINDOW=$(xwininfo -root -children | awk '/^ +0x/ { print $1; exit }')
   [ -n "$CAGE_WINDOW" ]
 }
-pkg_wait_for 30 cage_window || e2e_fail "cage opened no window within 30 s: $(cat "$E2E_TMP/session.log")"
-# cage's X11 backend opens a landscape window; its output takes the window's
-# size, as a monitor mode would.
-xdotool windowmove "$CAGE_WINDOW" 0 0 windowsize "$CAGE_WINDOW" $WIDTH $HEIGHT
+# start_session W H [SETTINGS]: the Wayland session on a cage output of W × H.
+start_session() {
+  timeout 120 "${as_user[@]}" "${session_env[@]}" TAVIRO_KIOSK_SETTINGS="${3:-/nonexistent}" \
+    "$USER_DIR/bin/taviro-kiosk-session" wayland >"$E2E_TMP/session.log" 2>&1 &
+  SESSION_PID=$!
+  pkg_wait_for 30 cage_window || e2e_fail "cage opened no window within 30 s: $(cat "$E2E_TMP/session.log")"
+  # cage's X11 backend opens a landscape window; its output takes the window's
+  # size, as a monitor mode would.
+  xdotool windowmove "$CAGE_WINDOW" 0 0 windowsize "$CAGE_WINDOW" "$1" "$2"
+}
+start_session $WIDTH $HEIGHT
 
 # Takes a grim screenshot of cage's output into $USER_DIR/out/NAME.png.
 grab() {
@@ -109,5 +119,20 @@ pkg_wait_for 15 pkg_ended "$SESSION_PID" || e2e_fail "the session still runs 15 
 status=0
 wait "$SESSION_PID" || status=$?
 [ "$status" = 137 ] || e2e_fail "a killed kiosk ended the session with status $status, expected 137: $(cat "$E2E_TMP/session.log")"
+
+stop_session
+
+# A landscape output with the panel turned 90 degrees: cage turns its output,
+# which is then portrait for the kiosk, and the design fills it at ratio 1.
+printf '[display]\nrotate = 90\n' >"$USER_DIR/config/turned.conf"
+chmod 644 "$USER_DIR/config/turned.conf"
+start_session $HEIGHT $WIDTH "$USER_DIR/config/turned.conf"
+if ! pkg_wait_for 30 first_slide_fills_output; then
+  cp "$SHOT" "$E2E_TMP/turned.png" 2>/dev/null || true
+  e2e_fail "with rotate = 90 on a ${HEIGHT}x${WIDTH} output, grim shows $(identify -format '%wx%h' "$SHOT" 2>/dev/null), not the upright slide: $(cat "$E2E_TMP/session.log")"
+fi
+cp "$SHOT" "$E2E_TMP/turned.png"
+white=$(e2e_count_colour "$SHOT" 32 32 360 80 ffffff 10)
+[ "$white" -gt 200 ] || e2e_fail "turned output: only $white white pixels where the brand label stands upright"
 
 echo "PASS: kiosk under cage on Wayland"
