@@ -3,10 +3,13 @@
 # The package built from the binaries under test is installed with apt into
 # a fresh Debian 12 root (only its Depends), the exit code is set with the
 # package's tool, one session is enabled, and the box boots with systemd as
-# PID 1 on an emulated 1080 x 1920 VGA output with a USB tablet; then
-# session_check.py boots it and checks it. Both sessions, one box each.
+# PID 1 on an emulated output with a USB tablet; then session_check.py boots
+# it and checks it. One box per case: both sessions on a 1080 x 1920 output
+# through every step, both on a landscape 1920 x 1080 output with the panel
+# turned ([display] rotate = 90), and X11 on a 2160 x 3840 one, each of
+# these three through the exit code.
 #
-#   boot_test.sh BIN_DIR [SESSION...]      (default: x11 wayland)
+#   boot_test.sh BIN_DIR [CASE...]      (default: every case below)
 #
 # Needs root, debootstrap, qemu-system-x86_64 and the network to the Debian
 # archive; the base root is cached (BOOT_CACHE), so a rerun is quick. Keeps
@@ -17,8 +20,8 @@ source "$here/image.sh"
 
 BIN_DIR=$(cd "$1" && pwd)
 shift
-sessions=("$@")
-[ ${#sessions[@]} -gt 0 ] || sessions=(x11 wayland)
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=(x11 wayland x11-turned wayland-turned x11-4k)
 # The exit code the technician types on the tablet.
 CODE=${BOOT_CODE:-4826}
 WORK=${BOOT_WORK:-$BIN_DIR/boot-test}
@@ -50,18 +53,33 @@ cp "$initrd" "$WORK/initrd.img"
 # drives only outputs whose driver imports buffers (PRIME): the standard VGA
 # card's does not, virtio-gpu's does, as do the GPUs of real boxes.
 declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
+# case: session, output, [display] rotate, steps
+declare -A CASES=(
+  [x11]="x11 1080x1920 0 kill,hang,exit,settings,stop"
+  [wayland]="wayland 1080x1920 0 kill,hang,exit,settings,stop"
+  [x11-turned]="x11 1920x1080 90 exit"
+  [wayland-turned]="wayland 1920x1080 90 exit"
+  [x11-4k]="x11 2160x3840 0 exit"
+)
 
+settings="$WORK/root/etc/taviro-kiosk/kiosk.conf"
+cp -p "$settings" "$WORK/kiosk.conf"
 status=0
-for session in "${sessions[@]}"; do
-  mkdir -p "$WORK/$session"
-  boot_make_image "$WORK/root" "taviro-kiosk-$session.service" "$WORK/$session/disk.img"
-  phase "$session: disk image"
+for name in "${cases[@]}"; do
+  [ -n "${CASES[$name]:-}" ] || { boot_log "no case named $name (known: ${!CASES[*]})"; exit 1; }
+  read -r session screen rotation steps <<<"${CASES[$name]}"
+  mkdir -p "$WORK/$name"
+  cp -p "$WORK/kiosk.conf" "$settings"
+  [ "$rotation" = 0 ] || printf '\n[display]\nrotate = %s\n' "$rotation" >>"$settings"
+  boot_make_image "$WORK/root" "taviro-kiosk-$session.service" "$WORK/$name/disk.img"
+  phase "$name: disk image"
   python3 "$here/session_check.py" --session "$session" --display "${DISPLAY_DEVICE[$session]}" \
-    --image "$WORK/$session/disk.img" \
-    --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$session" --code "$CODE" \
+    --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
+    --image "$WORK/$name/disk.img" \
+    --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \
     || status=1
-  rm -f "$WORK/$session/disk.img"
-  phase "$session: boot and checks"
+  rm -f "$WORK/$name/disk.img"
+  phase "$name: boot and checks"
 done
 
 if [ $status = 0 ]; then

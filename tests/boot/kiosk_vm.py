@@ -71,12 +71,41 @@ def colour_near(actual, expected, tolerance=COLOUR_TOLERANCE):
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
 
 
-def slide_shown(screen):
-    """The number of the slide resting whole on a 1080 x 1920 screen, or None."""
-    if (screen.width, screen.height) != (DESIGN_WIDTH, DESIGN_HEIGHT):
+class Panel:
+    """Where the kiosk's design lands on an output of `width` x `height`
+    (as the panel scans it) turned by `rotation` degrees for a panel mounted
+    that far clockwise: the kiosk fits the design to the turned output at the
+    largest ratio, centred at whole logical pixels, and the output turns the
+    picture the other way."""
+
+    def __init__(self, width=DESIGN_WIDTH, height=DESIGN_HEIGHT, rotation=0):
+        self.width, self.height, self.rotation = width, height, rotation
+        self.upright = (height, width) if rotation % 180 else (width, height)
+        up_w, up_h = self.upright
+        self.ratio = min(up_w / DESIGN_WIDTH, up_h / DESIGN_HEIGHT)
+        window_w, window_h = round(up_w / self.ratio), round(up_h / self.ratio)
+        self.origin = ((window_w - DESIGN_WIDTH) // 2 * self.ratio, (window_h - DESIGN_HEIGHT) // 2 * self.ratio)
+
+    def upright_point(self, x, y):
+        """The design's point x, y on the upright (turned) output."""
+        return self.origin[0] + x * self.ratio, self.origin[1] + y * self.ratio
+
+    def to_screen(self, x, y):
+        """The output pixel, as the panel scans it, that shows the design's point x, y."""
+        u, v = self.upright_point(x, y)
+        up_w, up_h = self.upright
+        turned = {0: (u, v), 90: (v, up_w - 1 - u), 180: (up_w - 1 - u, up_h - 1 - v), 270: (up_h - 1 - v, u)}
+        px, py = turned[self.rotation]
+        return int(px), int(py)
+
+
+def slide_shown(screen, panel=None):
+    """The number of the slide resting whole on the screen, or None."""
+    panel = panel or Panel()
+    if (screen.width, screen.height) != (panel.width, panel.height):
         return None
     for number, background in enumerate(SLIDE_BACKGROUNDS):
-        if all(colour_near(screen.pixel(x, y), background) for x, y in SLIDE_SAMPLES):
+        if all(colour_near(screen.pixel(*panel.to_screen(x, y)), background) for x, y in SLIDE_SAMPLES):
             return number
     return None
 
@@ -262,8 +291,8 @@ class KioskVm:
         self.qmp("screendump", filename=path)
         return Screen(path)
 
-    def _tablet_position(self, x, y):
-        width, height = self.screen_size
+    def _tablet_position(self, x, y, size=None):
+        width, height = size or self.screen_size
         # The middle of the output pixel, so that rounding lands on it.
         return [
             {"type": "abs", "data": {"axis": "x", "value": int((x + 0.5) * TABLET_MAX / width)}},
@@ -273,17 +302,19 @@ class KioskVm:
     def _button(self, down):
         return [{"type": "btn", "data": {"down": down, "button": "left"}}]
 
-    def tap(self, x, y, hold=0.06):
-        self.qmp("input-send-event", events=self._tablet_position(x, y))
+    def tap(self, x, y, hold=0.06, size=None):
+        """Taps the tablet at x, y of an area of `size` (default: the output)
+        that its axes span."""
+        self.qmp("input-send-event", events=self._tablet_position(x, y, size))
         time.sleep(0.03)
         self.qmp("input-send-event", events=self._button(True))
         time.sleep(hold)
         self.qmp("input-send-event", events=self._button(False))
 
-    def double_tap(self, x, y):
-        self.tap(x, y)
+    def double_tap(self, x, y, size=None):
+        self.tap(x, y, size=size)
         time.sleep(0.08)
-        self.tap(x, y)
+        self.tap(x, y, size=size)
 
 
 def wait_for(what, seconds, check, interval=1.0):

@@ -19,7 +19,7 @@ import re
 import sys
 import time
 
-from kiosk_vm import BootTestFailure, KioskVm, slide_shown, wait_for
+from kiosk_vm import BootTestFailure, KioskVm, Panel, slide_shown, wait_for
 
 UNIT = "taviro-kiosk.service"
 SETTINGS = "/etc/taviro-kiosk/kiosk.conf"
@@ -48,19 +48,21 @@ def key_position(digit):
 
 
 class SessionCheck:
-    def __init__(self, vm, session, code):
+    def __init__(self, vm, session, code, panel, name=None):
         self.vm = vm
         self.session = session
+        self.name = name or session
         self.code = code
+        self.panel = panel
         self.last_screen = None
         self.figures = []
 
     def figure(self, name, seconds):
         self.figures.append((name, seconds))
-        print(f"boot-test: {self.session}: {name}: {seconds:.1f} s", flush=True)
+        print(f"boot-test: {self.name}: {name}: {seconds:.1f} s", flush=True)
 
     def ok(self, what):
-        print(f"boot-test: {self.session}: ok: {what}", flush=True)
+        print(f"boot-test: {self.name}: ok: {what}", flush=True)
 
     # ---- what the box shows --------------------------------------------
 
@@ -72,7 +74,7 @@ class SessionCheck:
 
     def slide_on_screen(self):
         self.last_screen = self.vm.screendump()
-        return slide_shown(self.last_screen) is not None
+        return slide_shown(self.last_screen, self.panel) is not None
 
     def login_prompt_on_tty1(self):
         status, text = self.vm.shell("systemctl is-active getty@tty1.service && tr -s ' ' </dev/vcs1")
@@ -132,15 +134,28 @@ class SessionCheck:
         return self.signal_kiosk(state, "STOP", "SIGSTOP to the slide back (watchdog)", WATCHDOG_SECONDS,
                                  "watchdog timeout")
 
+    def tap_point(self, x, y):
+        """The tablet point, and the area its axes span, that taps the design's x, y.
+        Xorg maps the tablet's axes through the turn of the panel (the session
+        sets the pointers' matrix); Debian 12's cage maps them onto the turned
+        output as it is, whatever way the panel is mounted."""
+        if self.session == "wayland":
+            return self.panel.upright_point(x, y), self.panel.upright
+        return self.panel.to_screen(x, y), None
+
+    def tap(self, x, y, double=False):
+        (px, py), size = self.tap_point(x, y)
+        (self.vm.double_tap if double else self.vm.tap)(px, py, size=size)
+
     def type_exit_code(self):
-        self.vm.double_tap(*BADGE)
+        self.tap(*BADGE, double=True)
         # The dialog lays a barrier of black 54 % over the slide.
         wait_for("the exit dialog", 30, lambda: not self.slide_on_screen(), 0.5)
         for digit in self.code:
-            self.vm.tap(*key_position(digit))
+            self.tap(*key_position(digit))
             time.sleep(0.4)
         time.sleep(1.0)
-        self.vm.tap(*CONFIRM)
+        self.tap(*CONFIRM)
 
     def exit_code(self, state):
         self.type_exit_code()
@@ -191,7 +206,7 @@ class SessionCheck:
         self.figure("systemctl stop to the login prompt on tty1", time.monotonic() - since)
 
     def report_failure(self, error):
-        print(f"boot-test: {self.session}: FAILED: {error}", file=sys.stderr)
+        print(f"boot-test: {self.name}: FAILED: {error}", file=sys.stderr)
         try:
             for command in (f"systemctl status --no-pager -l -n 0 {UNIT}",
                             "journalctl -b --no-pager -o short-monotonic -n 80 "
@@ -215,9 +230,15 @@ def main():
     parser.add_argument("--code", required=True)
     parser.add_argument("--display", choices=sorted(KioskVm.DISPLAYS), default="vga")
     parser.add_argument("--steps", default="kill,hang,exit,settings,stop")
+    parser.add_argument("--screen", default="1080x1920", help="the output's size, WxH")
+    parser.add_argument("--rotate", type=int, choices=(0, 90, 180, 270), default=0,
+                        help="the [display] rotate the box's settings file holds")
+    parser.add_argument("--name", help="how the figures name this box (default: the session)")
     options = parser.parse_args()
-    vm = KioskVm(options.work, options.image, options.kernel, options.initrd, options.display)
-    check = SessionCheck(vm, options.session, options.code)
+    width, height = (int(n) for n in options.screen.split("x"))
+    panel = Panel(width, height, options.rotate)
+    vm = KioskVm(options.work, options.image, options.kernel, options.initrd, options.display, (width, height))
+    check = SessionCheck(vm, options.session, options.code, panel, options.name)
     try:
         state = check.boot()
         steps = options.steps.split(",")
