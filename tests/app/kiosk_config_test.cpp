@@ -137,24 +137,36 @@ void KioskConfigTest::acceptsTheWholeRangeOfValues_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<int>("limit");
   QTest::addColumn<app::CursorMode>("cursor");
-  QTest::newRow("no limit, pointer auto")
-      << QByteArray("[exit]\nwrongCodeLimit=0\n[display]\ncursor=auto\n") << 0 << app::CursorMode::Auto;
-  QTest::newRow("highest limit, pointer shown")
+  QTest::addColumn<ui::ScaleChoice>("scale");
+  QTest::addColumn<int>("rotation");
+  const ui::ScaleChoice fit;
+  QTest::newRow("no limit, pointer auto, fit, upright")
+      << QByteArray("[exit]\nwrongCodeLimit=0\n[display]\ncursor=auto\nscale=auto\nrotate=0\n") << 0
+      << app::CursorMode::Auto << fit << 0;
+  QTest::newRow("highest limit, pointer shown, largest ratio, turned right")
       << "[exit]\nwrongCodeLimit=" + QByteArray::number(app::kMaxWrongCodeLimit) +
-             "\n[display]\ncursor=shown\n"
-      << app::kMaxWrongCodeLimit << app::CursorMode::Shown;
-  QTest::newRow("leading zeros") << QByteArray("[exit]\nwrongCodeLimit=007\n") << 7 << app::CursorMode::Auto;
+             "\n[display]\ncursor=shown\nscale=4\nrotate=90\n"
+      << app::kMaxWrongCodeLimit << app::CursorMode::Shown << ui::ScaleChoice(4.0) << 90;
+  QTest::newRow("leading zeros, smallest ratio, upside down")
+      << QByteArray("[exit]\nwrongCodeLimit=007\n[display]\nscale = 0.25\nrotate = 180\n") << 7
+      << app::CursorMode::Auto << ui::ScaleChoice(0.25) << 180;
+  QTest::newRow("a fractional ratio, turned left") << QByteArray("[display]\nscale=1.5\nrotate=270\n") << 0
+                                                   << app::CursorMode::Auto << ui::ScaleChoice(1.5) << 270;
 }
 
 void KioskConfigTest::acceptsTheWholeRangeOfValues() {
   QFETCH(QByteArray, text);
   QFETCH(int, limit);
   QFETCH(app::CursorMode, cursor);
+  QFETCH(ui::ScaleChoice, scale);
+  QFETCH(int, rotation);
   QTemporaryDir dir;
   const app::KioskConfigLoad load = app::loadKioskConfig(writeFile(dir, text));
   QVERIFY2(load.config, qPrintable(load.error));
   QCOMPARE(load.config->wrongCodeLimit, limit);
   QCOMPARE(load.config->cursor, cursor);
+  QCOMPARE(load.config->scale, scale);
+  QCOMPARE(load.config->rotation, rotation);
 }
 
 void KioskConfigTest::refusesBadFilesNamingTheLine_data() {
@@ -215,6 +227,17 @@ void KioskConfigTest::refusesBadFilesNamingTheLine_data() {
   QTest::newRow("limit beyond int") << QByteArray("[exit]\nwrongCodeLimit=99999999999\n") << 2 << limitRule;
   QTest::newRow("cursor in another case") << QByteArray("[display]\ncursor=Hidden\n") << 2
                                           << "[display] cursor must be auto, hidden or shown, not \"Hidden\"";
+  const QString scaleRule = "[display] scale must be auto or a number from 0.25 to 4";
+  for (const char* value :
+       {"0", "0.2", "4.01", "-1", "1e0", "nan", "inf", "2x", "1,5", "", "Auto", ".5", "1."})
+    QTest::newRow(qPrintable(QStringLiteral("scale \"%1\"").arg(value)))
+        << "[display]\nscale=" + QByteArray(value) + "\n"
+        << 2 << scaleRule;
+  const QString rotateRule = "[display] rotate must be 0, 90, 180 or 270";
+  for (const char* value : {"45", "360", "-90", "090", "90.0", "", "right"})
+    QTest::newRow(qPrintable(QStringLiteral("rotate \"%1\"").arg(value)))
+        << "[display]\nrotate=" + QByteArray(value) + "\n"
+        << 2 << rotateRule;
   QTest::newRow("empty phone") << QByteArray("[contact]\nphone=\n") << 2 << "[contact] phone is empty";
   QTest::newRow("blank web") << QByteArray("[contact]\nphone=1\nweb=\"   \"\n") << 3
                              << "[contact] web is empty";
