@@ -70,7 +70,8 @@ for name in "${cases[@]}"; do
   read -r session screen rotation steps <<<"${CASES[$name]}"
   mkdir -p "$WORK/$name"
   cp -p "$WORK/kiosk.conf" "$settings"
-  [ "$rotation" = 0 ] || printf '\n[display]\nrotate = %s\n' "$rotation" >>"$settings"
+  # The package's file holds a [display] section of commented keys already.
+  [ "$rotation" = 0 ] || sed -i "/^\[display\]/a rotate = $rotation" "$settings"
   boot_make_image "$WORK/root" "taviro-kiosk-$session.service" "$WORK/$name/disk.img"
   phase "$name: disk image"
   python3 "$here/session_check.py" --session "$session" --display "${DISPLAY_DEVICE[$session]}" \
