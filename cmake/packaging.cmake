@@ -81,12 +81,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # are missing fails only at boot, in a shop window. Debian 12's cage will not
 # start without Xwayland, yet does not depend on it; it takes the screen and
 # the input devices from seatd. dpkg-maintscript-helper (init-system-helpers)
-# removes a conffile that older versions shipped. The kiosk changes a
+# removes a conffile that older versions shipped. The X11 session turns the
+# output and the pointers with xrandr and xinput. (The kiosk changes a
 # screen's scale through Qt's private API, which holds only for the Qt it was
-# built with (qt6-base-abi), and the X11 session turns the output and the
-# pointers with xrandr and xinput.
+# built with: dpkg-shlibdeps adds qt6-base-abi for it.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-base-abi (= ${Qt6_VERSION}), x11-xserver-utils, xinput, qt6-wayland, fonts-noto-cjk, adduser, xauth, xinit, xserver-xorg-core, xserver-xorg-input-libinput, cage, xwayland, seatd")
+    "x11-xserver-utils, xinput, qt6-wayland, fonts-noto-cjk, adduser, xauth, xinit, xserver-xorg-core, xserver-xorg-input-libinput, cage, xwayland, seatd")
 set(CPACK_DEBIAN_PACKAGE_PREDEPENDS "init-system-helpers (>= 1.54~)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${KIOSK_PACKAGING_DIR}/debian/conffiles ${KIOSK_PACKAGING_DIR}/debian/preinst ${KIOSK_PACKAGING_DIR}/debian/postinst
