@@ -3,7 +3,8 @@
 # 1080 × 1920 design shows at the largest ratio that fits, centred on black,
 # and the exit flow (double tap on the badge, the code, 확인) ends it with
 # status 0; a running kiosk follows its output from one mode to the next
-# without a restart and without losing its slide.
+# without a restart and without losing its slide, and keeps running while no
+# output is on, to show again on the next one.
 source "$(dirname "$0")/lib.sh"
 # One large screen whose output is switched between modes with RandR, as a
 # monitor that changes mode or a panel that is replaced would.
@@ -117,5 +118,29 @@ for size in 2160x3840 1920x1080; do
   echo "any screen: the kiosk followed the change to ${size} in $(($(e2e_now_ms) - changed)) ms"
   e2e_expect_running "after the change to ${size}"
 done
+
+# Check: some slide fills the design's place.
+some_slide_fits() {
+  local background
+  for background in "${E2E_SLIDE_BACKGROUNDS[@]}"; do
+    design_fits "$background" >/dev/null && return 0
+  done
+  echo "no slide fills the design's place at ratio $RATIO"
+  return 1
+}
+
+# 3. Every output off (a TV switched off, a panel unplugged), then one on in
+# another mode: the same kiosk waits, then fits the new output. --fb keeps
+# the screen's size, which RandR would otherwise take to nothing.
+xrandr --fb ${OUTPUT_W}x${OUTPUT_H} --output screen --off
+kiosk_before=$KIOSK_PID
+e2e_wait_for 5 "RandR to report no output on" bash -c '! xrandr | grep -q "^screen connected [0-9]"'
+sleep 2  # the kiosk must live through the time without an output, not just its first moment
+e2e_expect_running "with no output on"
+switch_output 1366 768
+changed=$(e2e_now_ms)
+e2e_wait_for 10 "the slideshow on the output that came back" some_slide_fits
+echo "any screen: the kiosk showed again on the output that came back in $(($(e2e_now_ms) - changed)) ms"
+[ "$KIOSK_PID" = "$kiosk_before" ] && e2e_expect_running "after the output came back"
 
 echo "PASS: any screen"
