@@ -56,28 +56,31 @@ void boxPass(uchar* data, int count, int stride, int radius, std::vector<int>& s
   }
 }
 
-// The same box pass down every column at once, row by row, so that memory is
-// read in order instead of one byte per cache line.
-void verticalBoxPass(uchar* bits, int w, int h, int bpl, int radius, std::vector<qint64>& sums,
+// The same box pass down the columns from `x0` to `x1` at once, row by row,
+// so that memory is read in order instead of one byte per cache line.
+void verticalBoxPass(uchar* bits, int x0, int x1, int h, int bpl, int radius, std::vector<qint64>& sums,
                      std::vector<uchar>& source) {
-  if (radius <= 0) return;
-  source.assign(bits, bits + std::size_t(h) * bpl);
+  if (radius <= 0 || x1 <= x0) return;
+  const int w = x1 - x0;
+  source.resize(std::size_t(h) * w);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(bits + std::size_t(y) * bpl + x0, w, source.data() + std::size_t(y) * w);
   sums.assign(w, 0);
   const auto [scale, half] = reciprocal(2 * radius + 1);
   for (int i = 0; i < std::min(radius, h); ++i) {
-    const uchar* row = source.data() + std::size_t(i) * bpl;
+    const uchar* row = source.data() + std::size_t(i) * w;
     for (int x = 0; x < w; ++x) sums[x] += row[x];
   }
   for (int y = 0; y < h; ++y) {
     if (y + radius < h) {
-      const uchar* in = source.data() + std::size_t(y + radius) * bpl;
+      const uchar* in = source.data() + std::size_t(y + radius) * w;
       for (int x = 0; x < w; ++x) sums[x] += in[x];
     }
     if (y - radius - 1 >= 0) {
-      const uchar* out = source.data() + std::size_t(y - radius - 1) * bpl;
+      const uchar* out = source.data() + std::size_t(y - radius - 1) * w;
       for (int x = 0; x < w; ++x) sums[x] -= out[x];
     }
-    uchar* dst = bits + std::size_t(y) * bpl;
+    uchar* dst = bits + std::size_t(y) * bpl + x0;
     for (int x = 0; x < w; ++x) dst[x] = uchar((sums[x] * scale + half) >> kShift);
   }
 }
@@ -92,16 +95,18 @@ struct BlurScratch {
   std::vector<uchar> source;
 };
 
-// Even passes run along rows, odd ones down columns, each with its box radius.
-void runBlurPass(QImage& mask, const std::vector<int>& radii, int pass, BlurScratch& scratch) {
+// Even passes run along rows, odd ones down columns, each with its box
+// radius; lines `first` to `end` are the rows or the columns it covers.
+void runBlurPass(QImage& mask, const std::vector<int>& radii, int pass, int first, int end,
+                 BlurScratch& scratch) {
   const int radius = radii[std::size_t(pass / 2)];
   const int w = mask.width(), h = mask.height();
   const int bpl = int(mask.bytesPerLine());
   uchar* bits = mask.bits();
   if (pass % 2 == 0) {
-    for (int y = 0; y < h; ++y) boxPass(bits + y * bpl, w, 1, radius, scratch.row);
+    for (int y = first; y < end; ++y) boxPass(bits + y * bpl, w, 1, radius, scratch.row);
   } else {
-    verticalBoxPass(bits, w, h, bpl, radius, scratch.sums, scratch.source);
+    verticalBoxPass(bits, first, end, h, bpl, radius, scratch.sums, scratch.source);
   }
 }
 
@@ -109,12 +114,15 @@ void runBlurPass(QImage& mask, const std::vector<int>& radii, int pass, BlurScra
 
 int blurPassCount(double sigma) { return sigma > 0 ? 2 * int(boxRadii(sigma).size()) : 0; }
 
-void blurAlphaMaskPass(QImage& mask, double sigma, int pass) {
+int blurPassLines(const QImage& mask, int pass) { return pass % 2 == 0 ? mask.height() : mask.width(); }
+
+void blurAlphaMaskPass(QImage& mask, double sigma, int pass, int firstLine, int endLine) {
   if (sigma <= 0 || mask.isNull()) return;
   Q_ASSERT(mask.format() == QImage::Format_Alpha8);
   Q_ASSERT(pass >= 0 && pass < blurPassCount(sigma));
+  Q_ASSERT(firstLine >= 0 && firstLine <= endLine && endLine <= blurPassLines(mask, pass));
   BlurScratch scratch;
-  runBlurPass(mask, boxRadii(sigma), pass, scratch);
+  runBlurPass(mask, boxRadii(sigma), pass, firstLine, endLine, scratch);
 }
 
 void blurAlphaMask(QImage& mask, double sigma) {
@@ -122,7 +130,8 @@ void blurAlphaMask(QImage& mask, double sigma) {
   Q_ASSERT(mask.format() == QImage::Format_Alpha8);
   const std::vector<int> radii = boxRadii(sigma);
   BlurScratch scratch;
-  for (int pass = 0; pass < 2 * int(radii.size()); ++pass) runBlurPass(mask, radii, pass, scratch);
+  for (int pass = 0; pass < 2 * int(radii.size()); ++pass)
+    runBlurPass(mask, radii, pass, 0, blurPassLines(mask, pass), scratch);
 }
 
 CoverageColors coverageColors(QColor color) {

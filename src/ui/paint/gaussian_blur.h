@@ -23,9 +23,13 @@ int blurExtent(double sigma);
 void blurAlphaMask(QImage& alphaMask, double sigma);
 // The same blur as separate passes (three horizontal, three vertical,
 // interleaved), for work spread over frames: passes 0 .. blurPassCount - 1
-// run in order leave exactly what blurAlphaMask leaves.
+// run in order leave exactly what blurAlphaMask leaves. A pass works line by
+// line, each line on its own (rows for an even pass, columns for an odd one),
+// so it may also run a few lines at a time: lines `firstLine` up to
+// `endLine`, of the mask's blurPassLines.
 int blurPassCount(double sigma);
-void blurAlphaMaskPass(QImage& alphaMask, double sigma, int pass);
+int blurPassLines(const QImage& alphaMask, int pass);
+void blurAlphaMaskPass(QImage& alphaMask, double sigma, int pass, int firstLine, int endLine);
 // The premultiplied pixel of `colour` at each coverage 0..255.
 using CoverageColors = std::array<QRgb, 256>;
 CoverageColors coverageColors(QColor color);

@@ -54,7 +54,11 @@ const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, d
 
 GlowCache::Glow GlowCache::_inkCoverage(const QString& text, const QFont& font, const Layout& layout,
                                         qreal devicePixelRatio) {
-  QImage coverage = textCoverageMask(text, font, layout.size, layout.baseline, devicePixelRatio);
+  return _cutToReach(textCoverageMask(text, font, layout.size, layout.baseline, devicePixelRatio), layout,
+                     devicePixelRatio);
+}
+
+GlowCache::Glow GlowCache::_cutToReach(QImage coverage, const Layout& layout, qreal devicePixelRatio) {
   // The line's box is as tall as the font's whole line, and most of it stays
   // clear: only what the blur can reach from the glyphs is kept, and two
   // clear pixels beyond, so that a smoothly scaled draw samples the same
@@ -79,39 +83,85 @@ GlowCache::Preparation::Preparation(GlowCache& cache, QString text, QFont font, 
       _radius(quantisedBlurRadius(blurRadius)),
       _devicePixelRatio(devicePixelRatio),
       _key(keyFor(_text, _font, _radius, devicePixelRatio)),
-      // Known from the radius alone: the text is measured by the first step, not here.
-      _passes(blurPassCount(sigmaForBlurRadius(_radius) * devicePixelRatio)) {}
+      _layout(_layoutFor(_text, _font, _radius)),
+      _deviceSigma(_layout.sigma * devicePixelRatio),
+      _passes(blurPassCount(_deviceSigma)),
+      _canvasPixels(int(std::ceil(_layout.size.width() * devicePixelRatio)),
+                    int(std::ceil(_layout.size.height() * devicePixelRatio))) {
+  if (_inOneStep()) {
+    _stepCount = 1;
+    return;
+  }
+  // Whole lines are the unit: a step ends at the line that reaches its work,
+  // and a pass's last band may be a sliver. The bound allows for both.
+  const qsizetype pixels = qsizetype(_canvasPixels.width()) * _canvasPixels.height();
+  const int rowsPerStep =
+      int(std::max<qsizetype>(1, kStepWork / (kGlyphPixelWork * std::max(1, _canvasPixels.width()))));
+  const int glyphSteps = (_canvasPixels.height() + rowsPerStep - 1) / rowsPerStep;
+  const int blurSteps = int(_passes * ((pixels + kStepWork - 1) / kStepWork + 1));
+  _stepCount = glyphSteps + blurSteps + 1;
+}
+
+bool GlowCache::Preparation::_inOneStep() const {
+  return qsizetype(_canvasPixels.width()) * _canvasPixels.height() <= kOneStepBlurPixels;
+}
 
 bool GlowCache::Preparation::step() {
-  if (_stepsDone >= stepCount() || _cache._holds(_key)) {
+  if (_kept || _cache._holds(_key)) {
+    _kept = true;
+    _canvas = QImage();
     _mask = QImage();
     return false;
   }
-  const double deviceSigma = sigmaForBlurRadius(_radius) * _devicePixelRatio;
-  if (_stepsDone == 0) {
-    const Layout layout = _layoutFor(_text, _font, _radius);
-    Glow coverage = _inkCoverage(_text, _font, layout, _devicePixelRatio);
+  if (_inOneStep()) {
+    Glow coverage = _inkCoverage(_text, _font, _layout, _devicePixelRatio);
+    blurAlphaMask(coverage.mask, _deviceSigma);
     _mask = std::move(coverage.mask);
     _offset = coverage.offset;
-    // The glyphs are drawn into the line's whole box before it is cut down,
-    // so the whole box tells what this step has already cost.
-    const QSizeF canvas = QSizeF(layout.size) * _devicePixelRatio;
-    if (qsizetype(std::ceil(canvas.width())) * qsizetype(std::ceil(canvas.height())) <= kOneStepBlurPixels) {
-      blurAlphaMask(_mask, deviceSigma);
-      _stepsDone = stepCount();
-      _keep();
-      return true;
-    }
-  } else {
-    const int firstPass = (_stepsDone - 1) * kBlurPassesPerStep;
-    for (int pass = firstPass; pass < std::min(_passes, firstPass + kBlurPassesPerStep); ++pass)
-      blurAlphaMaskPass(_mask, deviceSigma, pass);
+    _keep();
+    return true;
   }
-  if (++_stepsDone == stepCount()) _keep();
+  if (_rowsDrawn < _canvasPixels.height()) {
+    _drawGlyphs(kStepWork);
+  } else {
+    _blur(kStepWork);
+  }
   return true;
 }
 
+void GlowCache::Preparation::_drawGlyphs(qsizetype work) {
+  if (_canvas.isNull()) _canvas = textCoverageCanvas(_layout.size, _devicePixelRatio);
+  const qsizetype rowWork = qsizetype(kGlyphPixelWork) * std::max(1, _canvas.width());
+  const int rows = int(std::max<qsizetype>(1, work / rowWork));
+  const int end = std::min(_canvas.height(), _rowsDrawn + rows);
+  drawTextCoverageRows(_canvas, _text, _font, _layout.baseline, _rowsDrawn, end);
+  _rowsDrawn = end;
+  if (_rowsDrawn < _canvas.height()) return;
+  Glow coverage = _cutToReach(coverageOf(_canvas), _layout, _devicePixelRatio);
+  _canvas = QImage();
+  _mask = std::move(coverage.mask);
+  _offset = coverage.offset;
+  if (_mask.isNull() || _passes == 0) _keep();
+}
+
+void GlowCache::Preparation::_blur(qsizetype work) {
+  while (work > 0 && _pass < _passes) {
+    const int lines = blurPassLines(_mask, _pass);
+    const qsizetype lineWork = std::max(1, _pass % 2 == 0 ? _mask.width() : _mask.height());
+    const int end = int(std::min<qsizetype>(lines, _linesBlurred + std::max<qsizetype>(1, work / lineWork)));
+    blurAlphaMaskPass(_mask, _deviceSigma, _pass, _linesBlurred, end);
+    work -= (end - _linesBlurred) * lineWork;
+    _linesBlurred = end;
+    if (_linesBlurred == lines) {
+      ++_pass;
+      _linesBlurred = 0;
+    }
+  }
+  if (_pass == _passes) _keep();
+}
+
 void GlowCache::Preparation::_keep() {
+  _kept = true;
   ++_cache._blursComputed;
   _cache._keep(_key, {std::move(_mask), _offset});
   _mask = QImage();

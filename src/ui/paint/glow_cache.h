@@ -57,19 +57,25 @@ class GlowCache {
   void setByteBudget(qsizetype bytes);
   qsizetype byteBudget() const { return _glows.maxCost(); }
 
-  // A glow made in steps, for a glow too dear to blur inside one frame: the
-  // first step draws the glyphs (and, for a small glow, blurs and keeps it
-  // at once), each later one runs `kBlurPassesPerStep` blur passes, and the
-  // last keeps the glow, with the pixels glow() would make. A step does
-  // nothing and returns false once the cache holds the glow, whoever made it.
+  // A glow made in steps, for a glow too dear to blur inside one frame. Each
+  // step does about `kStepWork` of the work, counted in device pixels, so a
+  // glow at ratio 2 takes four times the steps it takes at 1 and no step
+  // costs more: first the glyphs, a band of rows at a time, then the blur's
+  // passes, a band of lines at a time; the last step keeps the glow, with the
+  // pixels glow() would make. A step does nothing and returns false once the
+  // cache holds the glow, whoever made it.
   class Preparation {
    public:
     Preparation(GlowCache& cache, QString text, QFont font, double blurRadius, qreal devicePixelRatio);
-    // The most steps the glow takes.
-    int stepCount() const { return 1 + (_passes + kBlurPassesPerStep - 1) / kBlurPassesPerStep; }
+    // The most steps the glow takes, known before the first: reckoned for
+    // the line's whole box, which the glyphs' reach usually cuts down.
+    int stepCount() const { return _stepCount; }
     bool step();
 
    private:
+    bool _inOneStep() const;
+    void _drawGlyphs(qsizetype work);
+    void _blur(qsizetype work);
     void _keep();
 
     GlowCache& _cache;
@@ -78,18 +84,29 @@ class GlowCache {
     double _radius;
     qreal _devicePixelRatio;
     QString _key;
+    Layout _layout;
+    double _deviceSigma;
     int _passes;
-    int _stepsDone = 0;
-    QImage _mask;
+    QSize _canvasPixels;
+    int _stepCount;
+    bool _kept = false;
+    QImage _canvas;  // the glyphs, premultiplied, while they are drawn
+    int _rowsDrawn = 0;
+    QImage _mask;  // then their coverage, blurred pass by pass
     QPointF _offset;
+    int _pass = 0;
+    int _linesBlurred = 0;  // of the pass under way
   };
-  // A glow whose mask holds at most this many device pixels is drawn and
-  // blurred in one step, under a millisecond; the brand word's larger pulse
-  // glows took up to two in one step, the slogan's shadow some seven.
+  // A glow whose whole box holds at most this many device pixels is drawn and
+  // blurred in one step, under a millisecond.
   static constexpr qsizetype kOneStepBlurPixels = 128 * 1024;
-  // Two passes of such a glow cost about what drawing its glyphs does, and the
-  // brand word's pulse glows must all be ready by the end of its typing.
-  static constexpr int kBlurPassesPerStep = 2;
+  // One step's work: a blur pass over this many device pixels, or a third of
+  // them drawn as glyphs (which cost about three times as much a pixel). On
+  // a machine whose full-window fill takes 0.2 ms that is about 3 ms; the
+  // brand word's pulse glows are then ready before its typing ends at ratio
+  // 2 too, and the slogan's shadow at ratio 2 takes five steps, not one of 15 ms.
+  static constexpr qsizetype kStepWork = 1024 * 1024;
+  static constexpr int kGlyphPixelWork = 3;
 
   qint64 blursComputed() const { return _blursComputed; }
   // The bytes of every mask held, the oversized one included.
@@ -104,6 +121,7 @@ class GlowCache {
   // The glyphs' coverage, not yet blurred, cut down to what the blur can reach.
   static Glow _inkCoverage(const QString& text, const QFont& font, const Layout& layout,
                            qreal devicePixelRatio);
+  static Glow _cutToReach(QImage coverage, const Layout& layout, qreal devicePixelRatio);
 
   QCache<QString, Glow> _glows;
   // QCache deletes on insert an entry dearer than its whole budget; the newest

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -19,6 +20,12 @@ QImage textGlowMask(const QString& text, const QFont& font, QSize imageSize, QPo
 
 QImage textCoverageMask(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin,
                         qreal devicePixelRatio) {
+  QImage canvas = textCoverageCanvas(imageSize, devicePixelRatio);
+  drawTextCoverageRows(canvas, text, font, baselineOrigin, 0, canvas.height());
+  return coverageOf(canvas);
+}
+
+QImage textCoverageCanvas(QSize imageSize, qreal devicePixelRatio) {
   const QSize devicePixels(int(std::ceil(imageSize.width() * devicePixelRatio)),
                            int(std::ceil(imageSize.height() * devicePixelRatio)));
   // Qt fills into Alpha8 through its generic span routines, which take two to
@@ -26,12 +33,22 @@ QImage textCoverageMask(const QString& text, const QFont& font, QSize imageSize,
   // thread pool); the alpha of a black fill is the same coverage, byte for byte.
   QImage canvas(devicePixels, QImage::Format_ARGB32_Premultiplied);
   canvas.setDevicePixelRatio(devicePixelRatio);
-  canvas.fill(Qt::transparent);
-  {
-    RatioPainter p(&canvas);
-    drawTextRun(p, baselineOrigin, text, font, Qt::black);
-  }
-  return canvas.convertToFormat(QImage::Format_Alpha8);
+  return canvas;
 }
+
+void drawTextCoverageRows(QImage& canvas, const QString& text, const QFont& font, QPointF baselineOrigin,
+                          int firstRow, int endRow) {
+  if (endRow <= firstRow) return;
+  const qreal ratio = canvas.devicePixelRatio();
+  for (int y = firstRow; y < endRow; ++y)
+    std::fill_n(reinterpret_cast<QRgb*>(canvas.scanLine(y)), canvas.width(), 0u);
+  RatioPainter p(&canvas);
+  // Whole device rows, so the rows inside get exactly the coverage an unclipped fill gives them.
+  if (firstRow > 0 || endRow < canvas.height())
+    p.setClipRect(QRectF(0, firstRow / ratio, canvas.width() / ratio, (endRow - firstRow) / ratio));
+  drawTextRun(p, baselineOrigin, text, font, Qt::black);
+}
+
+QImage coverageOf(const QImage& canvas) { return canvas.convertToFormat(QImage::Format_Alpha8); }
 
 }  // namespace ui

@@ -22,4 +22,13 @@ QImage textGlowMask(const QString& text, const QFont& font, QSize imageSize, QPo
 QImage textCoverageMask(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin,
                         qreal devicePixelRatio);
 
+// The same coverage drawn a few rows at a time, for a line too large to draw
+// inside one frame: a canvas of the mask's device size, then its device rows
+// `firstRow` up to `endRow` drawn (any order, each once), then the mask.
+// Every row comes out as textCoverageMask draws it.
+QImage textCoverageCanvas(QSize imageSize, qreal devicePixelRatio);
+void drawTextCoverageRows(QImage& canvas, const QString& text, const QFont& font, QPointF baselineOrigin,
+                          int firstRow, int endRow);
+QImage coverageOf(const QImage& canvas);
+
 }  // namespace ui

@@ -88,7 +88,33 @@ class GaussianBlurTest : public QObject {
   void spreadOfALineMatchesSigma_data();
   void spreadOfALineMatchesSigma();
   void coloredBlurScalesThePremultipliedColorByCoverage();
+  void passesRunInBandsOfLinesLeaveTheWholeBlur_data();
+  void passesRunInBandsOfLinesLeaveTheWholeBlur();
 };
+
+void GaussianBlurTest::passesRunInBandsOfLinesLeaveTheWholeBlur_data() {
+  QTest::addColumn<int>("band");
+  QTest::newRow("one line at a time") << 1;
+  QTest::newRow("bands of 4, the last a sliver") << 4;
+  QTest::newRow("more lines than the mask has") << 100;
+}
+
+// A pass cut into bands of rows or columns, each band over the whole length of
+// its lines, must leave the bytes of the pass run whole: no band may read what
+// another band of the same pass has already written.
+void GaussianBlurTest::passesRunInBandsOfLinesLeaveTheWholeBlur() {
+  QFETCH(int, band);
+  const double sigma = 2.5;
+  QImage whole = maskOf(edgeAndCorner());
+  ui::blurAlphaMask(whole, sigma);
+  QImage banded = maskOf(edgeAndCorner());
+  for (int pass = 0; pass < ui::blurPassCount(sigma); ++pass) {
+    const int lines = ui::blurPassLines(banded, pass);
+    for (int first = 0; first < lines; first += band)
+      ui::blurAlphaMaskPass(banded, sigma, pass, first, std::min(lines, first + band));
+  }
+  QVERIFY(banded == whole);
+}
 
 void GaussianBlurTest::matchesDirectConvolutionWithTheSameKernel_data() {
   QTest::addColumn<Grid>("input");

@@ -92,6 +92,7 @@ class GlowCacheTest : public QObject {
   void glowCutDownToItsInkDrawsTheWholeLinesPixels_data();
   void glowCutDownToItsInkDrawsTheWholeLinesPixels();
   void stepsStopOnceTheGlowIsHeld();
+  void stepsGrowWithTheDevicePixels();
 };
 
 void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers_data() {
@@ -245,7 +246,10 @@ void GlowCacheTest::glowMadeInStepsIsTheGlowMadeAtOnce_data() {
   QTest::newRow("large") << large << false;
   QTest::newRow("small") << small << true;
   QTest::newRow("large, radius rounds to nothing: no pass to spread") << unblurred << true;
-  QTest::newRow("large at ratio 2") << sharp << false;
+  QTest::newRow("large at ratio 2: glyphs in bands of rows, passes in bands") << sharp << false;
+  Request between = large;
+  between.devicePixelRatio = 1.5;
+  QTest::newRow("large at ratio 1.5: bands start between logical pixels") << between << false;
 }
 
 // Same mask, byte for byte, and same offset: the passes one frame at a time
@@ -323,6 +327,21 @@ void GlowCacheTest::stepsStopOnceTheGlowIsHeld() {
   ask(cache, request);
   QVERIFY(!preparation.step());
   QCOMPARE(cache.blursComputed(), 1);
+}
+
+// The same glow at ratio 2 is four times the pixels: it must take more steps,
+// not steps four times as dear, or a 4K panel drops the frames it is made in.
+void GlowCacheTest::stepsGrowWithTheDevicePixels() {
+  auto stepsAt = [](qreal ratio) {
+    ui::GlowCache cache(kRoomyBudget);
+    ui::GlowCache::Preparation preparation(cache, QStringLiteral("TAVIRO TAVIRO"), fontOf(150, 8), 32, ratio);
+    int steps = 0;
+    while (preparation.step()) ++steps;
+    return steps;
+  };
+  const int atOne = stepsAt(1), atTwo = stepsAt(2);
+  QVERIFY2(atTwo > 2 * atOne,
+           qPrintable(QStringLiteral("%1 steps at ratio 1, %2 at 2").arg(atOne).arg(atTwo)));
 }
 
 QTEST_MAIN(GlowCacheTest)
