@@ -7,11 +7,14 @@
 #include "ui/paint/glow_cache.h"
 #include "ui/paint/gradient_mask.h"
 #include "ui/paint/ratio_painter.h"
+#include "ui/paint/row_bands.h"
+#include "ui/paint/work_per_job.h"
 #include "ui/time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace slides {
@@ -111,10 +114,7 @@ void SloganTypingPageState::_layOut() {
   }
   _fit = ui::fitInto(_line.size(), fittedArea());
   // Whatever slices are still to come run now: the done view is due in this frame.
-  if (_typingDone) {
-    _paintDoneSprite(devicePixelRatioF());
-    _shadeDoneSprite();
-  }
+  if (_typingDone) _finishDoneSprite(devicePixelRatioF());
 }
 
 ui::GlowRequest SloganTypingPageState::shadowGlow(const QString& slogan) {
@@ -123,14 +123,19 @@ ui::GlowRequest SloganTypingPageState::shadowGlow(const QString& slogan) {
 }
 
 void SloganTypingPageState::_prepareDoneView() {
-  // The shadow's blur is the dearest part, so it gets frames of its own (a pass each).
+  // The shadow's blur is the dearest part, so it gets frames of its own.
   ui::enqueueGlows(*_doneViewQueue, {shadowGlow(_slogan)}, devicePixelRatioF());
-  _doneViewQueue->enqueue([this] { return _paintDoneSprite(devicePixelRatioF()); });
-  _doneViewQueue->enqueue([this] { return _shadeDoneSprite(); });
+  _startDoneSprite(devicePixelRatioF());
+  const int paintBands =
+      (_doneSprite.height() + ui::rowsPerJob(_doneSprite.width(), ui::kDrawnPixelWork) - 1) /
+      ui::rowsPerJob(_doneSprite.width(), ui::kDrawnPixelWork);
+  const int shadeBands = (_doneSprite.height() + ui::rowsPerJob(_doneSprite.width(), 1) - 1) /
+                         ui::rowsPerJob(_doneSprite.width(), 1);
+  for (int band = 0; band < paintBands + shadeBands; ++band)
+    _doneViewQueue->enqueue([this] { return _doneSpriteStep(); });
 }
 
-bool SloganTypingPageState::_paintDoneSprite(qreal devicePixelRatio) {
-  if (_doneSpriteStage != DoneSpriteStage::kNone) return false;
+void SloganTypingPageState::_startDoneSprite(qreal devicePixelRatio) {
   const ui::RichTextLine line = _doneLine();
   const ui::FittedBox fit = ui::fitInto(line.size(), fittedArea());
   const QRectF inkAtOrigin = line.paintedRect(QPointF(0, 0));
@@ -142,28 +147,59 @@ bool SloganTypingPageState::_paintDoneSprite(qreal devicePixelRatio) {
                              int(std::ceil(spriteRect.height() * devicePixelRatio))),
                        QImage::Format_ARGB32_Premultiplied);
   _doneSprite.setDevicePixelRatio(devicePixelRatio);
-  _doneSprite.fill(Qt::transparent);
   _doneSpriteOrigin = -QPointF(spriteRect.topLeft());
-  {
-    ui::RatioPainter p(&_doneSprite);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(_doneSpriteOrigin);
-    p.scale(s, s);
-    line.paint(p, QPointF(0, 0));
-  }
   _doneSpriteBox = QRectF(_doneSpriteOrigin, line.size() * s);
-  _doneSpriteStage = DoneSpriteStage::kPainted;
-  return true;
+  _doneSpriteStage = DoneSpriteStage::kPainting;
+  _doneSpriteRowsDone = 0;
 }
 
-bool SloganTypingPageState::_shadeDoneSprite() {
-  if (_doneSpriteStage != DoneSpriteStage::kPainted) return false;
+bool SloganTypingPageState::_doneSpriteStep() {
+  switch (_doneSpriteStage) {
+    case DoneSpriteStage::kPainting:
+      _paintDoneSpriteRows(_doneSpriteRowsDone + ui::rowsPerJob(_doneSprite.width(), ui::kDrawnPixelWork));
+      return true;
+    case DoneSpriteStage::kShading:
+      _shadeDoneSpriteRows(_doneSpriteRowsDone + ui::rowsPerJob(_doneSprite.width(), 1));
+      return true;
+    case DoneSpriteStage::kNone:
+    case DoneSpriteStage::kShaded:
+      break;
+  }
+  return false;
+}
+
+void SloganTypingPageState::_finishDoneSprite(qreal devicePixelRatio) {
+  if (_doneSpriteStage == DoneSpriteStage::kNone) _startDoneSprite(devicePixelRatio);
+  _paintDoneSpriteRows(_doneSprite.height());
+  _shadeDoneSpriteRows(_doneSprite.height());
+}
+
+void SloganTypingPageState::_paintDoneSpriteRows(int endRow) {
+  if (_doneSpriteStage != DoneSpriteStage::kPainting) return;
+  const int end = std::min(endRow, _doneSprite.height());
+  const ui::RichTextLine line = _doneLine();
+  const double scale = ui::fitInto(line.size(), fittedArea()).scale;
+  ui::paintRows(_doneSprite, _doneSpriteRowsDone, end, [&](QPainter& p) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(_doneSpriteOrigin);
+    p.scale(scale, scale);
+    line.paint(p, QPointF(0, 0));
+  });
+  _doneSpriteRowsDone = end;
+  if (end < _doneSprite.height()) return;
+  _doneSpriteStage = DoneSpriteStage::kShading;
+  _doneSpriteRowsDone = 0;
+}
+
+void SloganTypingPageState::_shadeDoneSpriteRows(int endRow) {
+  if (_doneSpriteStage != DoneSpriteStage::kShading) return;
+  const int first = _doneSpriteRowsDone, end = std::min(endRow, _doneSprite.height());
   // The gradient is laid over the sprite's own pixels, device pixels at any ratio.
   const qreal ratio = _doneSprite.devicePixelRatio();
   const QRectF box(_doneSpriteBox.topLeft() * ratio, _doneSpriteBox.size() * ratio);
-  ui::modulateByDiagonalGradient(_doneSprite, box, gradientStops());
-  _doneSpriteStage = DoneSpriteStage::kShaded;
-  return true;
+  ui::modulateRowsByDiagonalGradient(_doneSprite, box, gradientStops(), first, end);
+  _doneSpriteRowsDone = end;
+  if (end == _doneSprite.height()) _doneSpriteStage = DoneSpriteStage::kShaded;
 }
 
 void SloganTypingPageState::resizeEvent(QResizeEvent* event) {
@@ -199,8 +235,7 @@ void SloganTypingPageState::paintEvent(QPaintEvent* event) {
     // Shown on a surface of another ratio than the widget's own (a grab), the view is made for it.
     if (const qreal ratio = ui::paintDevicePixelRatio(painter); ratio != _doneSprite.devicePixelRatio()) {
       _doneSpriteStage = DoneSpriteStage::kNone;
-      _paintDoneSprite(ratio);
-      _shadeDoneSprite();
+      _finishDoneSprite(ratio);
     }
     const double pulse = pulseScale();
     const QPointF centre = _fit.rect.center();

@@ -82,9 +82,13 @@ class SloganTypingPageState final : public ui::ScreenState {
   void _layOut();
   ui::RichTextLine _doneLine() const;
   void _prepareDoneView();
-  // The done view's image in two slices, each small enough for one frame.
-  bool _paintDoneSprite(qreal devicePixelRatio);
-  bool _shadeDoneSprite();
+  // The done view's image in slices, each small enough for one frame at any
+  // ratio: its geometry, then bands of rows painted, then bands shaded.
+  void _startDoneSprite(qreal devicePixelRatio);
+  bool _doneSpriteStep();
+  void _finishDoneSprite(qreal devicePixelRatio);
+  void _paintDoneSpriteRows(int endRow);
+  void _shadeDoneSpriteRows(int endRow);
   QRect _currentPaintedArea() const;
   void _repaintText();
 
@@ -102,8 +106,9 @@ class SloganTypingPageState final : public ui::ScreenState {
   QImage _doneSprite;
   QPointF _doneSpriteOrigin;  // the fitted box's top-left inside _doneSprite
   QRectF _doneSpriteBox;      // the fitted line inside _doneSprite, which the gradient spans
-  enum class DoneSpriteStage { kNone, kPainted, kShaded };
+  enum class DoneSpriteStage { kNone, kPainting, kShading, kShaded };
   DoneSpriteStage _doneSpriteStage = DoneSpriteStage::kNone;
+  int _doneSpriteRowsDone = 0;  // of the stage under way
   std::unique_ptr<ui::FrameWorkQueue> _doneViewQueue;
   QRect _paintedArea;
 };

@@ -3,6 +3,7 @@
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/ink_bounds.h"
 #include "ui/paint/text_glow.h"
+#include "ui/paint/work_per_job.h"
 
 #include <QFontMetricsF>
 
@@ -95,10 +96,9 @@ GlowCache::Preparation::Preparation(GlowCache& cache, QString text, QFont font, 
   // Whole lines are the unit: a step ends at the line that reaches its work,
   // and a pass's last band may be a sliver. The bound allows for both.
   const qsizetype pixels = qsizetype(_canvasPixels.width()) * _canvasPixels.height();
-  const int rowsPerStep =
-      int(std::max<qsizetype>(1, kStepWork / (kGlyphPixelWork * std::max(1, _canvasPixels.width()))));
+  const int rowsPerStep = rowsPerJob(_canvasPixels.width(), kDrawnPixelWork);
   const int glyphSteps = (_canvasPixels.height() + rowsPerStep - 1) / rowsPerStep;
-  const int blurSteps = int(_passes * ((pixels + kStepWork - 1) / kStepWork + 1));
+  const int blurSteps = int(_passes * ((pixels + kWorkPerJob - 1) / kWorkPerJob + 1));
   _stepCount = glyphSteps + blurSteps + 1;
 }
 
@@ -122,18 +122,16 @@ bool GlowCache::Preparation::step() {
     return true;
   }
   if (_rowsDrawn < _canvasPixels.height()) {
-    _drawGlyphs(kStepWork);
+    _drawGlyphs();
   } else {
-    _blur(kStepWork);
+    _blur(kWorkPerJob);
   }
   return true;
 }
 
-void GlowCache::Preparation::_drawGlyphs(qsizetype work) {
+void GlowCache::Preparation::_drawGlyphs() {
   if (_canvas.isNull()) _canvas = textCoverageCanvas(_layout.size, _devicePixelRatio);
-  const qsizetype rowWork = qsizetype(kGlyphPixelWork) * std::max(1, _canvas.width());
-  const int rows = int(std::max<qsizetype>(1, work / rowWork));
-  const int end = std::min(_canvas.height(), _rowsDrawn + rows);
+  const int end = std::min(_canvas.height(), _rowsDrawn + rowsPerJob(_canvas.width(), kDrawnPixelWork));
   drawTextCoverageRows(_canvas, _text, _font, _layout.baseline, _rowsDrawn, end);
   _rowsDrawn = end;
   if (_rowsDrawn < _canvas.height()) return;

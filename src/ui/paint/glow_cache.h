@@ -58,7 +58,7 @@ class GlowCache {
   qsizetype byteBudget() const { return _glows.maxCost(); }
 
   // A glow made in steps, for a glow too dear to blur inside one frame. Each
-  // step does about `kStepWork` of the work, counted in device pixels, so a
+  // step does about `kWorkPerJob` of the work, counted in device pixels, so a
   // glow at ratio 2 takes four times the steps it takes at 1 and no step
   // costs more: first the glyphs, a band of rows at a time, then the blur's
   // passes, a band of lines at a time; the last step keeps the glow, with the
@@ -74,7 +74,7 @@ class GlowCache {
 
    private:
     bool _inOneStep() const;
-    void _drawGlyphs(qsizetype work);
+    void _drawGlyphs();
     void _blur(qsizetype work);
     void _keep();
 
@@ -100,13 +100,6 @@ class GlowCache {
   // A glow whose whole box holds at most this many device pixels is drawn and
   // blurred in one step, under a millisecond.
   static constexpr qsizetype kOneStepBlurPixels = 128 * 1024;
-  // One step's work: a blur pass over this many device pixels, or a third of
-  // them drawn as glyphs (which cost about three times as much a pixel). On
-  // a machine whose full-window fill takes 0.2 ms that is about 3 ms; the
-  // brand word's pulse glows are then ready before its typing ends at ratio
-  // 2 too, and the slogan's shadow at ratio 2 takes five steps, not one of 15 ms.
-  static constexpr qsizetype kStepWork = 1024 * 1024;
-  static constexpr int kGlyphPixelWork = 3;
 
   qint64 blursComputed() const { return _blursComputed; }
   // The bytes of every mask held, the oversized one included.

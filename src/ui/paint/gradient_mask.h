@@ -13,5 +13,9 @@ namespace ui {
 // Modulates the pixels of a premultiplied ARGB image that lie in `box` by a
 // linear gradient running from the box's top-left corner to its bottom-right.
 void modulateByDiagonalGradient(QImage& image, const QRectF& box, const QGradientStops& stops);
+// The same for the image's rows `firstRow` up to `endRow` alone, for an image
+// modulated a band at a time: every band leaves the pixels the whole call would.
+void modulateRowsByDiagonalGradient(QImage& image, const QRectF& box, const QGradientStops& stops,
+                                    int firstRow, int endRow);
 
 }  // namespace ui

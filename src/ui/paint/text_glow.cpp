@@ -2,11 +2,11 @@
 
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/ratio_painter.h"
+#include "ui/paint/row_bands.h"
 #include "ui/paint/text_run.h"
 
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -38,15 +38,8 @@ QImage textCoverageCanvas(QSize imageSize, qreal devicePixelRatio) {
 
 void drawTextCoverageRows(QImage& canvas, const QString& text, const QFont& font, QPointF baselineOrigin,
                           int firstRow, int endRow) {
-  if (endRow <= firstRow) return;
-  const qreal ratio = canvas.devicePixelRatio();
-  for (int y = firstRow; y < endRow; ++y)
-    std::fill_n(reinterpret_cast<QRgb*>(canvas.scanLine(y)), canvas.width(), 0u);
-  RatioPainter p(&canvas);
-  // Whole device rows, so the rows inside get exactly the coverage an unclipped fill gives them.
-  if (firstRow > 0 || endRow < canvas.height())
-    p.setClipRect(QRectF(0, firstRow / ratio, canvas.width() / ratio, (endRow - firstRow) / ratio));
-  drawTextRun(p, baselineOrigin, text, font, Qt::black);
+  paintRows(canvas, firstRow, endRow,
+            [&](QPainter& p) { drawTextRun(p, baselineOrigin, text, font, Qt::black); });
 }
 
 QImage coverageOf(const QImage& canvas) { return canvas.convertToFormat(QImage::Format_Alpha8); }

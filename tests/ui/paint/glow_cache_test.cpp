@@ -245,7 +245,7 @@ void GlowCacheTest::glowMadeInStepsIsTheGlowMadeAtOnce_data() {
   sharp.devicePixelRatio = 2;
   QTest::newRow("large") << large << false;
   QTest::newRow("small") << small << true;
-  QTest::newRow("large, radius rounds to nothing: no pass to spread") << unblurred << true;
+  QTest::newRow("large, radius rounds to nothing: its glyphs alone, in bands") << unblurred << false;
   QTest::newRow("large at ratio 2: glyphs in bands of rows, passes in bands") << sharp << false;
   Request between = large;
   between.devicePixelRatio = 1.5;

@@ -8,6 +8,7 @@ class GradientMaskTest : public QObject {
 
  private slots:
   void gradientModulatesColorAndAlphaInsideTheBoxOnly();
+  void bandsOfRowsLeaveWhatTheWholeCallLeaves();
 };
 
 void GradientMaskTest::gradientModulatesColorAndAlphaInsideTheBoxOnly() {
@@ -28,6 +29,23 @@ void GradientMaskTest::gradientModulatesColorAndAlphaInsideTheBoxOnly() {
   const int neighbour = qAlpha(image.pixel(151, 50));
   QVERIFY2(neighbour < 250 && qAbs(half - neighbour * 128 / 255) <= 2,
            qPrintable(QStringLiteral("%1 vs %2").arg(half).arg(neighbour)));
+}
+
+// The slogan's done view is shaded a band of rows a frame: no band may shift
+// the gradient, whose colour depends on both coordinates.
+void GradientMaskTest::bandsOfRowsLeaveWhatTheWholeCallLeaves() {
+  QImage whole(257, 61, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x)
+      whole.setPixel(x, y, qPremultiply(qRgba(255, 255, 255, (x + 3 * y) % 256)));
+  QImage banded = whole;
+  const QGradientStops stops{
+      {0.0, QColor(0x7C, 0x4D, 0xFF)}, {0.5, QColor(0x18, 0xFF, 0xFF)}, {1.0, QColor(0xFF, 0x40, 0x81)}};
+  const QRectF box(10.5, 4.25, 230.7, 50.3);
+  ui::modulateByDiagonalGradient(whole, box, stops);
+  for (int row = 0; row < banded.height(); row += 9)
+    ui::modulateRowsByDiagonalGradient(banded, box, stops, row, std::min(banded.height(), row + 9));
+  QVERIFY(banded == whole);
 }
 
 QTEST_MAIN(GradientMaskTest)
