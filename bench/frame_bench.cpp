@@ -8,6 +8,7 @@
 #include "app/kiosk_command_line.h"
 #include "app/virtual_kiosk.h"
 #include "ui/paint/glow_cache.h"
+#include "ui/paint/text_run_masks.h"
 #include "ui/paint/theme.h"
 #include "ui/time/paint_flush.h"
 
@@ -175,6 +176,8 @@ int main(int argc, char** argv) {
   std::printf("glow cache after the first cycle: %d glows, %.1f MiB; after the second: %d glows, %.1f MiB\n",
               glowCount, double(glowBytes) / (1024 * 1024), ui::GlowCache::shared().size(),
               double(ui::GlowCache::shared().bytesUsed()) / (1024 * 1024));
+  std::printf("kept masks of large text: %d, %.1f MiB\n", ui::TextRunMasks::shared().count(),
+              double(ui::TextRunMasks::shared().bytes()) / (1024 * 1024));
   std::printf("glow cache budget, sized by the carousel from what its pages draw: %.1f MiB\n",
               double(ui::GlowCache::shared().byteBudget()) / (1024 * 1024));
   benchmark::Shutdown();

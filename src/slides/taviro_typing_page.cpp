@@ -125,8 +125,9 @@ void TaviroTypingPageState::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   const ui::TextStyle style = shownStyle();
   const QRectF box = textBox();
+  // The pulse paints the word at the same few sizes on every tick.
   ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), shownText(),
-                      style);
+                      style, ui::Repaints::EveryFrame);
   _paintedArea = _textInkRect().toAlignedRect();
 }
 

@@ -12,7 +12,8 @@ namespace {
 bool hasGlow(const TextStyle& style) { return style.shadow && style.shadow->color.alpha() > 0; }
 }  // namespace
 
-void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& text, const TextStyle& style) {
+void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& text, const TextStyle& style,
+                     Repaints repaints) {
   if (text.isEmpty()) return;
   const QFont font = style.font();
   if (hasGlow(style)) {
@@ -25,7 +26,7 @@ void paintStyledText(QPainter& painter, QPointF baselineOrigin, const QString& t
                               QColor::fromRgb(color.rgb() | 0xFF000000u));
     painter.setOpacity(opacity);
   }
-  drawTextRun(painter, baselineOrigin, text, font, style.color);
+  drawTextRun(painter, baselineOrigin, text, font, style.color, repaints);
 }
 
 QRectF styledTextInkRect(QPointF baselineOrigin, const QString& text, const TextStyle& style) {

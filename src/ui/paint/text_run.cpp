@@ -1,6 +1,7 @@
 #include "ui/paint/text_run.h"
 
 #include "ui/paint/device_pixel_ratio.h"
+#include "ui/paint/text_run_masks.h"
 
 #include <QCache>
 #include <QPainterPath>
@@ -17,14 +18,17 @@ constexpr int kLargestCachedGlyphPx = 64;
 // Building an outline costs more than filling it; a screen shows a few dozen runs at most.
 constexpr int kOutlineCacheEntries = 96;
 
-const QPainterPath& outlineOf(const QString& text, const QFont& font) {
+QString runKey(const QString& text, const QFont& font) {
+  return QStringLiteral("%1|%2|%3|%4|%5")
+      .arg(font.family())
+      .arg(font.pixelSize())
+      .arg(font.weight())
+      .arg(font.letterSpacing())
+      .arg(text);
+}
+
+const QPainterPath& outlineOf(const QString& key, const QString& text, const QFont& font) {
   static QCache<QString, QPainterPath> cache(kOutlineCacheEntries);
-  const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                          .arg(font.family())
-                          .arg(font.pixelSize())
-                          .arg(font.weight())
-                          .arg(font.letterSpacing())
-                          .arg(text);
   if (const QPainterPath* found = cache.object(key)) return *found;
   auto* path = new QPainterPath;
   path->addText(QPointF(0, 0), font, text);
@@ -33,30 +37,44 @@ const QPainterPath& outlineOf(const QString& text, const QFont& font) {
   return *path;
 }
 
-}  // namespace
-
-void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
-                 QColor color) {
-  if (text.isEmpty()) return;
+bool isLarge(const QPainter& painter, const QFont& font) {
   const QTransform& t = painter.worldTransform();
   // Qt's limit is in device pixels: at ratio 2 a 40 px line is 80 px glyphs.
   const double scale =
       std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22())) *
       paintDevicePixelRatio(painter);
-  if (font.pixelSize() * scale <= kLargestCachedGlyphPx) {
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(baselineOrigin, text);
-    return;
-  }
-  const QPainterPath& outline = outlineOf(text, font);
+  return font.pixelSize() * scale > kLargestCachedGlyphPx;
+}
+
+void drawCachedGlyphs(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
+                      QColor color) {
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font);
+  painter.setPen(color);
+  painter.drawText(baselineOrigin, text);
+}
+
+void fillOutline(QPainter& painter, QPointF baselineOrigin, const QPainterPath& outline, QColor color) {
   const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(baselineOrigin);
   painter.fillPath(outline, color);
   painter.translate(-baselineOrigin);
   painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+}  // namespace
+
+void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
+                 QColor color, Repaints repaints) {
+  if (text.isEmpty()) return;
+  if (!isLarge(painter, font)) return drawCachedGlyphs(painter, baselineOrigin, text, font, color);
+  const QString key = runKey(text, font);
+  const QPainterPath& outline = outlineOf(key, text, font);
+  if (repaints == Repaints::EveryFrame &&
+      TextRunMasks::shared().draw(painter, baselineOrigin, key, outline, color))
+    return;
+  fillOutline(painter, baselineOrigin, outline, color);
 }
 
 }  // namespace ui

@@ -12,11 +12,18 @@
 
 namespace ui {
 
+// How often a run is painted again exactly as before. A pulsing word is
+// painted at the same few sizes frame after frame, so its glyphs' coverage is
+// worth keeping; anything else is painted once or into an image that is itself
+// kept, and keeping its coverage too would only cost memory.
+enum class Repaints { Rarely, EveryFrame };
+
 // Large text is filled from a cached glyph outline instead of QPainter::drawText:
 // Qt 6.4's raster glyph cache draws nothing at all for glyphs above 64 px once
 // QT_MAX_CACHED_GLYPH_SIZE is raised, and its uncached path is this same
-// outline fill, uncached.
+// outline fill, uncached. A large run that repaints every frame is drawn from
+// its kept coverage mask (TextRunMasks) instead.
 void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
-                 QColor color);
+                 QColor color, Repaints repaints = Repaints::Rarely);
 
 }  // namespace ui
