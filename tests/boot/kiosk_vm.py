@@ -291,8 +291,8 @@ class KioskVm:
         self.qmp("screendump", filename=path)
         return Screen(path)
 
-    def _tablet_position(self, x, y, size=None):
-        width, height = size or self.screen_size
+    def _tablet_position(self, x, y):
+        width, height = self.screen_size
         # The middle of the output pixel, so that rounding lands on it.
         return [
             {"type": "abs", "data": {"axis": "x", "value": int((x + 0.5) * TABLET_MAX / width)}},
@@ -302,19 +302,18 @@ class KioskVm:
     def _button(self, down):
         return [{"type": "btn", "data": {"down": down, "button": "left"}}]
 
-    def tap(self, x, y, hold=0.06, size=None):
-        """Taps the tablet at x, y of an area of `size` (default: the output)
-        that its axes span."""
-        self.qmp("input-send-event", events=self._tablet_position(x, y, size))
+    def tap(self, x, y, hold=0.06):
+        """Taps the tablet at x, y of the output, whose whole area its axes span."""
+        self.qmp("input-send-event", events=self._tablet_position(x, y))
         time.sleep(0.03)
         self.qmp("input-send-event", events=self._button(True))
         time.sleep(hold)
         self.qmp("input-send-event", events=self._button(False))
 
-    def double_tap(self, x, y, size=None):
-        self.tap(x, y, size=size)
+    def double_tap(self, x, y):
+        self.tap(x, y)
         time.sleep(0.08)
-        self.tap(x, y, size=size)
+        self.tap(x, y)
 
 
 def wait_for(what, seconds, check, interval=1.0):

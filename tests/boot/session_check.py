@@ -134,18 +134,13 @@ class SessionCheck:
         return self.signal_kiosk(state, "STOP", "SIGSTOP to the slide back (watchdog)", WATCHDOG_SECONDS,
                                  "watchdog timeout")
 
-    def tap_point(self, x, y):
-        """The tablet point, and the area its axes span, that taps the design's x, y.
-        Xorg maps the tablet's axes through the turn of the panel (the session
-        sets the pointers' matrix); Debian 12's cage maps them onto the turned
-        output as it is, whatever way the panel is mounted."""
-        if self.session == "wayland":
-            return self.panel.upright_point(x, y), self.panel.upright
-        return self.panel.to_screen(x, y), None
-
     def tap(self, x, y, double=False):
-        (px, py), size = self.tap_point(x, y)
-        (self.vm.double_tap if double else self.vm.tap)(px, py, size=size)
+        """Taps the design's x, y where the panel shows it. The tablet's axes
+        are the panel's own, as a touch screen's are; both sessions turn them
+        with the panel (X11 through the pointers' matrix, Wayland through
+        libinput's calibration)."""
+        px, py = self.panel.to_screen(x, y)
+        (self.vm.double_tap if double else self.vm.tap)(px, py)
 
     def type_exit_code(self):
         self.tap(*BADGE, double=True)

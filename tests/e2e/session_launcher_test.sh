@@ -140,4 +140,38 @@ rm -f "/tmp/.X${DISPLAY#:}-lock" "/tmp/.X11-unix/X${DISPLAY#:}"
 [ "$status" != 0 ] || e2e_fail "a lost display ended the session with status 0: $(cat "$SESSION_DIR/session.log")"
 pkg_wait_for 5 pkg_ended "$kiosk" || e2e_fail "the kiosk still runs 5 s after its display went"
 
+# 4. The Wayland session's touch screens turn with the panel: before cage
+# starts, a udev rule gives libinput the matrix that xinput gets under X11,
+# and the session's end takes it back. udevadm is a stand-in that notes its
+# calls; the boot test taps through the real rule.
+STUBS="$E2E_TMP/stubs"
+mkdir -p "$STUBS"
+printf '#!/bin/sh\necho "$*" >>"%s/udevadm.calls"\n' "$STUBS" >"$STUBS/udevadm"
+chmod +x "$STUBS/udevadm"
+RULE="$E2E_TMP/rules.d/90-taviro-kiosk-touch.rules"
+run_launcher() {
+  PATH="$STUBS:$PATH" TAVIRO_KIOSK="$BIN_DIR/taviro-kiosk" TAVIRO_KIOSK_SETTINGS="$E2E_TMP/turned.conf" \
+    TAVIRO_KIOSK_TOUCH_RULE="$RULE" "$LAUNCHER" "$@" >>"$E2E_TMP/touch.log" 2>&1
+}
+declare -A MATRIX=([90]="0 -1 1 1 0 0" [180]="-1 0 1 0 -1 1" [270]="0 1 0 -1 0 1")
+for rotation in 90 180 270 0; do
+  printf '[display]\nrotate = %s\n' "$rotation" >"$E2E_TMP/turned.conf"
+  rm -f "$STUBS/udevadm.calls"
+  run_launcher touch || e2e_fail "touch, rotate = $rotation: status $?: $(cat "$E2E_TMP/touch.log")"
+  if [ "$rotation" = 0 ]; then
+    [ ! -e "$RULE" ] || e2e_fail "rotate = 0 left the touch rule of the last turn: $(cat "$RULE")"
+    grep -q "trigger --action=change --subsystem-match=input" "$STUBS/udevadm.calls" \
+      || e2e_fail "rotate = 0 dropped the rule without replaying the input devices"
+    continue
+  fi
+  grep -q "^ACTION!=\"remove\", SUBSYSTEM==\"input\", KERNEL==\"event\*\", ENV{LIBINPUT_CALIBRATION_MATRIX}=\"${MATRIX[$rotation]}\"\$" "$RULE" \
+    || e2e_fail "rotate = $rotation: the touch rule is not libinput's matrix ${MATRIX[$rotation]}: $(cat "$RULE" 2>&1)"
+  grep -q "trigger --action=change --subsystem-match=input" "$STUBS/udevadm.calls" && grep -q "^settle" "$STUBS/udevadm.calls" \
+    || e2e_fail "rotate = $rotation: the input devices were not replayed through the new rule: $(cat "$STUBS/udevadm.calls")"
+done
+printf '[display]\nrotate = 90\n' >"$E2E_TMP/turned.conf"
+run_launcher touch
+run_launcher ended || e2e_fail "ended: status $?: $(cat "$E2E_TMP/touch.log")"
+[ ! -e "$RULE" ] || e2e_fail "the session's end left the touch rule behind"
+
 echo "PASS: session launcher"
