@@ -21,7 +21,12 @@ void TextSprite::set(const QString& text, const TextStyle& style) {
   const int pad = (_hasGlow() ? blurExtent(_sigma()) : 0) + 2;
   _imageSize = QSize(int(std::ceil(_size.width())) + 2 * pad, int(std::ceil(_size.height())) + 2 * pad);
   _imageOrigin = QPoint(pad, pad);
-  _render();
+  _rendered = false;
+}
+
+const QImage& TextSprite::image() const {
+  if (!_rendered) _render();
+  return _image;
 }
 
 bool TextSprite::_hasGlow() const { return _style.shadow && _style.shadow->color.alpha() > 0; }
@@ -31,6 +36,7 @@ double TextSprite::_sigma() const {
 }
 
 void TextSprite::_render() const {
+  _rendered = true;
   if (_text.isEmpty()) {
     _image = QImage();
     return;
@@ -73,8 +79,9 @@ void TextSprite::paint(QPainter& painter, QPointF topLeft) const {
   if (_text.isEmpty()) return;
   if (const qreal ratio = paintDevicePixelRatio(painter); ratio != _devicePixelRatio) {
     _devicePixelRatio = ratio;
-    _render();
+    _rendered = false;
   }
+  if (!_rendered) _render();
   if (_image.isNull()) return;
   drawImageInBands(painter, topLeft - QPointF(_imageOrigin) + _inkOffset, _image);
 }

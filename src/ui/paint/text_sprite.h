@@ -3,7 +3,9 @@
 // One line of styled text rendered once, with its glow, into a cached image
 // at the device pixel ratio it is painted at, so that painting it again costs
 // one image blit instead of a text layout and a blur. The cache is rebuilt
-// only when the text, the style or the painter's device pixel ratio changes.
+// only when the text, the style or the painter's device pixel ratio changes,
+// and only when it is next needed: a sprite set on a 4K panel is rendered
+// once, at ratio 2, not first at 1 and again at its first paint.
 
 #include "ui/paint/text_style.h"
 
@@ -21,7 +23,7 @@ class TextSprite {
   // pixel ratio last painted at (1 before the first paint), cut down to its
   // ink; null for text without ink. Text and glow are two colours in one
   // image, so it stays four bytes a pixel.
-  const QImage& image() const { return _image; }
+  const QImage& image() const;
   // Paints with the line's box at `topLeft`; the glow may spread beyond it.
   void paint(QPainter& painter, QPointF topLeft) const;
   // The area paint() touches for a box at `topLeft`.
@@ -41,6 +43,7 @@ class TextSprite {
   QPoint _imageOrigin;  // where the line's box starts inside _image, in logical pixels
   // Rendered again on the first paint at another device pixel ratio.
   mutable qreal _devicePixelRatio = 1.0;
+  mutable bool _rendered = false;
   mutable QImage _image;
   // Where the image's cut starts inside the line's whole box, in logical pixels.
   mutable QPointF _inkOffset;
