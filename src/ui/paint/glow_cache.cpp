@@ -55,21 +55,21 @@ const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, d
 
 GlowCache::Glow GlowCache::_inkCoverage(const QString& text, const QFont& font, const Layout& layout,
                                         qreal devicePixelRatio) {
-  return _cutToReach(textCoverageMask(text, font, layout.size, layout.baseline, devicePixelRatio), layout,
-                     devicePixelRatio);
+  QImage canvas = textCoverageCanvas(layout.size, devicePixelRatio);
+  drawTextCoverageRows(canvas, text, font, layout.baseline, 0, canvas.height());
+  return _cutToReach(canvas, layout, devicePixelRatio);
 }
 
-GlowCache::Glow GlowCache::_cutToReach(QImage coverage, const Layout& layout, qreal devicePixelRatio) {
+GlowCache::Glow GlowCache::_cutToReach(const QImage& canvas, const Layout& layout, qreal devicePixelRatio) {
   // The line's box is as tall as the font's whole line, and most of it stays
   // clear: only what the blur can reach from the glyphs is kept, and two
   // clear pixels beyond, so that a smoothly scaled draw samples the same
   // zeros at the edge. Whole device pixels are cut, so the glyphs keep their
   // place on the pixel grid and the blur its pixels.
   const int reach = blurExtent(layout.sigma * devicePixelRatio) + 2;
-  const QRect kept = inkBoundsWithMargin(coverage, reach);
+  const QRect kept = inkBoundsWithMargin(canvas, reach);
   if (kept.isEmpty()) return {QImage(), -layout.baseline};
-  if (kept != coverage.rect()) coverage = coverage.copy(kept);
-  return {std::move(coverage), -layout.baseline + QPointF(kept.topLeft()) / devicePixelRatio};
+  return {coverageOf(canvas, kept), -layout.baseline + QPointF(kept.topLeft()) / devicePixelRatio};
 }
 
 bool GlowCache::_holds(const QString& key) const {
@@ -99,7 +99,8 @@ GlowCache::Preparation::Preparation(GlowCache& cache, QString text, QFont font, 
   const int rowsPerStep = rowsPerJob(_canvasPixels.width(), kDrawnPixelWork);
   const int glyphSteps = (_canvasPixels.height() + rowsPerStep - 1) / rowsPerStep;
   const int blurSteps = int(_passes * ((pixels + kWorkPerJob - 1) / kWorkPerJob + 1));
-  _stepCount = glyphSteps + blurSteps + 1;
+  // The glyphs, one step taking their coverage, the blur, and a step to spare.
+  _stepCount = glyphSteps + 1 + blurSteps + 1;
 }
 
 bool GlowCache::Preparation::_inOneStep() const {
@@ -123,6 +124,8 @@ bool GlowCache::Preparation::step() {
   }
   if (_rowsDrawn < _canvasPixels.height()) {
     _drawGlyphs();
+  } else if (!_canvas.isNull()) {
+    _takeCoverage();
   } else {
     _blur(kWorkPerJob);
   }
@@ -134,8 +137,10 @@ void GlowCache::Preparation::_drawGlyphs() {
   const int end = std::min(_canvas.height(), _rowsDrawn + rowsPerJob(_canvas.width(), kDrawnPixelWork));
   drawTextCoverageRows(_canvas, _text, _font, _layout.baseline, _rowsDrawn, end);
   _rowsDrawn = end;
-  if (_rowsDrawn < _canvas.height()) return;
-  Glow coverage = _cutToReach(coverageOf(_canvas), _layout, _devicePixelRatio);
+}
+
+void GlowCache::Preparation::_takeCoverage() {
+  Glow coverage = _cutToReach(_canvas, _layout, _devicePixelRatio);
   _canvas = QImage();
   _mask = std::move(coverage.mask);
   _offset = coverage.offset;

@@ -60,8 +60,9 @@ class GlowCache {
   // A glow made in steps, for a glow too dear to blur inside one frame. Each
   // step does about `kWorkPerJob` of the work, counted in device pixels, so a
   // glow at ratio 2 takes four times the steps it takes at 1 and no step
-  // costs more: first the glyphs, a band of rows at a time, then the blur's
-  // passes, a band of lines at a time; the last step keeps the glow, with the
+  // costs more: first the glyphs, a band of rows at a time, then their
+  // coverage cut to its reach in a step of its own, then the blur's passes, a
+  // band of lines at a time; the last step keeps the glow, with the
   // pixels glow() would make. A step does nothing and returns false once the
   // cache holds the glow, whoever made it.
   class Preparation {
@@ -75,6 +76,7 @@ class GlowCache {
    private:
     bool _inOneStep() const;
     void _drawGlyphs();
+    void _takeCoverage();
     void _blur(qsizetype work);
     void _keep();
 
@@ -114,7 +116,8 @@ class GlowCache {
   // The glyphs' coverage, not yet blurred, cut down to what the blur can reach.
   static Glow _inkCoverage(const QString& text, const QFont& font, const Layout& layout,
                            qreal devicePixelRatio);
-  static Glow _cutToReach(QImage coverage, const Layout& layout, qreal devicePixelRatio);
+  // The coverage of a canvas of drawn glyphs, cut to where the blur reaches.
+  static Glow _cutToReach(const QImage& canvas, const Layout& layout, qreal devicePixelRatio);
 
   QCache<QString, Glow> _glows;
   // QCache deletes on insert an entry dearer than its whole budget; the newest

@@ -42,6 +42,19 @@ void drawTextCoverageRows(QImage& canvas, const QString& text, const QFont& font
             [&](QPainter& p) { drawTextRun(p, baselineOrigin, text, font, Qt::black); });
 }
 
-QImage coverageOf(const QImage& canvas) { return canvas.convertToFormat(QImage::Format_Alpha8); }
+QImage coverageOf(const QImage& canvas) { return coverageOf(canvas, canvas.rect()); }
+
+QImage coverageOf(const QImage& canvas, const QRect& area) {
+  // QImage::convertToFormat takes this path through its generic converter,
+  // several times slower than picking each pixel's alpha byte.
+  QImage coverage(area.size(), QImage::Format_Alpha8);
+  coverage.setDevicePixelRatio(canvas.devicePixelRatio());
+  for (int y = 0; y < area.height(); ++y) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(canvas.constScanLine(area.top() + y)) + area.left();
+    uchar* alphas = coverage.scanLine(y);
+    for (int x = 0; x < area.width(); ++x) alphas[x] = uchar(qAlpha(pixels[x]));
+  }
+  return coverage;
+}
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -30,5 +31,8 @@ QImage textCoverageCanvas(QSize imageSize, qreal devicePixelRatio);
 void drawTextCoverageRows(QImage& canvas, const QString& text, const QFont& font, QPointF baselineOrigin,
                           int firstRow, int endRow);
 QImage coverageOf(const QImage& canvas);
+// The coverage of `area` of the canvas alone: cutting it out of the whole
+// mask would make and touch a second image the size of the canvas.
+QImage coverageOf(const QImage& canvas, const QRect& area);
 
 }  // namespace ui
