@@ -63,8 +63,21 @@ void BusinessFieldsPageState::initState() {
                                           kRevealMs, ui::curves::easeOut);
     reveal->addListener([this, k] { _repaintElement(k); });
   }
+  _spriteQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
+  _prepareSpriteOf(0);
   _build();
   _startAnim();
+}
+
+void BusinessFieldsPageState::_prepareSpriteOf(int element) {
+  // A sprite is rendered in a frame of its own ahead of the step that shows
+  // it: on a 4K panel a line with its glow takes milliseconds, too many to
+  // add to that step's frame, and one step ahead keeps the costly tagline out
+  // of the carousel's movement to this slide (or past it, when the carousel
+  // wraps round to the first slide).
+  if (element >= kElementCount) return;
+  const ui::TextSprite& sprite = element < kFieldCount ? _rowSprites[std::size_t(element)] : _taglineSprite;
+  _spriteQueue->enqueue([this, &sprite] { return sprite.prepare(devicePixelRatioF()); });
 }
 
 void BusinessFieldsPageState::_startAnim() {
@@ -77,6 +90,7 @@ void BusinessFieldsPageState::_onStepTick() {
     if (!_cycleDone && _visibleCount < kElementCount) {
       const int n = _visibleCount;
       _visibleCount = n + 1;
+      _prepareSpriteOf(_visibleCount);
       if (n == kFieldCount) {
         _showFirework = true;
         ++_burstCount;
@@ -196,6 +210,7 @@ void BusinessFieldsPageState::paintEvent(QPaintEvent* event) {
 
 void BusinessFieldsPageState::dispose() {
   _stepTimer.cancel();
+  _spriteQueue->clear();
   _fireworkController->dispose();
   for (auto& reveal : _reveals) reveal->dispose();
   ui::ScreenState::dispose();

@@ -6,6 +6,7 @@
 // beginning each time the slide scrolls into view.
 
 #include "slides/firework_painter.h"
+#include "ui/frame_work_queue.h"
 #include "ui/paint/palette.h"
 #include "ui/paint/text_sprite.h"
 #include "ui/screen.h"
@@ -72,6 +73,7 @@ class BusinessFieldsPageState final : public ui::ScreenState {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void _prepareSpriteOf(int element);
   void _startAnim();
   void _onStepTick();
   void _onReset();
@@ -97,6 +99,7 @@ class BusinessFieldsPageState final : public ui::ScreenState {
   std::array<std::unique_ptr<ui::Reveal>, kElementCount> _reveals;
   std::array<ui::TextSprite, kFieldCount> _rowSprites;
   ui::TextSprite _taglineSprite;
+  std::unique_ptr<ui::FrameWorkQueue> _spriteQueue;
   std::array<QRectF, kElementCount> _boxes;
   std::array<QRectF, kElementCount> _lastPainted;
 };

@@ -75,13 +75,19 @@ void TextSprite::_cutDownToInk() const {
   }
 }
 
-void TextSprite::paint(QPainter& painter, QPointF topLeft) const {
-  if (_text.isEmpty()) return;
-  if (const qreal ratio = paintDevicePixelRatio(painter); ratio != _devicePixelRatio) {
-    _devicePixelRatio = ratio;
+bool TextSprite::prepare(qreal devicePixelRatio) const {
+  if (devicePixelRatio != _devicePixelRatio) {
+    _devicePixelRatio = devicePixelRatio;
     _rendered = false;
   }
-  if (!_rendered) _render();
+  if (_rendered) return false;
+  _render();
+  return true;
+}
+
+void TextSprite::paint(QPainter& painter, QPointF topLeft) const {
+  if (_text.isEmpty()) return;
+  prepare(paintDevicePixelRatio(painter));
   if (_image.isNull()) return;
   drawImageInBands(painter, topLeft - QPointF(_imageOrigin) + _inkOffset, _image);
 }

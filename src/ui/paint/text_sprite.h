@@ -24,6 +24,10 @@ class TextSprite {
   // ink; null for text without ink. Text and glow are two colours in one
   // image, so it stays four bytes a pixel.
   const QImage& image() const;
+  // Renders now for a paint at `devicePixelRatio`, so that the paint itself
+  // costs a blit: for work queued ahead of the frame that needs the sprite.
+  // False when the sprite was rendered for that ratio already.
+  bool prepare(qreal devicePixelRatio) const;
   // Paints with the line's box at `topLeft`; the glow may spread beyond it.
   void paint(QPainter& painter, QPointF topLeft) const;
   // The area paint() touches for a box at `topLeft`.

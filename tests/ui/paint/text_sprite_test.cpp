@@ -87,6 +87,7 @@ class TextSpriteTest : public QObject {
   void settingTheSameTextAndStyleAgainKeepsTheImage();
   void changingTheTextOrTheStyleRendersAgain();
   void emptyTextPaintsNothing();
+  void preparedAheadThePaintAtThatRatioRendersNothing();
   void keepsOnlyItsInkAndPaintsTheWholeBoxsPixels_data();
   void keepsOnlyItsInkAndPaintsTheWholeBoxsPixels();
 };
@@ -151,6 +152,34 @@ void TextSpriteTest::changingTheTextOrTheStyleRendersAgain() {
                                        [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 50; }) > 100);
   sprite.set(QStringLiteral("12:46:00"), red);
   QVERIFY(sprite.size().width() > ui::naturalTextSize(QStringLiteral("02:46"), red).width());
+}
+
+void TextSpriteTest::preparedAheadThePaintAtThatRatioRendersNothing() {
+  ui::TextSprite sprite;
+  sprite.set(kText, style(kCyanGlow));
+  QVERIFY(sprite.prepare(2.0));
+  QVERIFY(!sprite.prepare(2.0));
+  const QImage prepared = sprite.image();
+  QCOMPARE(prepared.devicePixelRatio(), 2.0);
+  QImage canvas(sprite.size().toSize() * 2 + QSize(160, 160), QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(2.0);
+  canvas.fill(Qt::transparent);
+  {
+    QPainter p(&canvas);
+    sprite.paint(p, QPointF(40, 40));
+  }
+  QCOMPARE(sprite.image().cacheKey(), prepared.cacheKey());
+  // What was prepared is what a paint at that ratio renders by itself.
+  ui::TextSprite unprepared;
+  unprepared.set(kText, style(kCyanGlow));
+  {
+    QPainter p(&canvas);
+    unprepared.paint(p, QPointF(40, 40));
+  }
+  QCOMPARE(unprepared.image(), prepared);
+  // Prepared for another ratio, it renders again at the paint's.
+  QVERIFY(sprite.prepare(1.0));
+  QCOMPARE(sprite.image().devicePixelRatio(), 1.0);
 }
 
 void TextSpriteTest::emptyTextPaintsNothing() {
