@@ -1,6 +1,7 @@
 #include "ui/paint/text_run_masks.h"
 
 #include "ui/paint/mask_tinter.h"
+#include "ui/paint/text_glow.h"
 
 #include <cmath>
 
@@ -66,8 +67,7 @@ QRect TextRunMasks::_maskBox(const QPainterPath& outline, double scale, QPointF 
 
 TextRunMasks::Mask TextRunMasks::_render(const QPainterPath& outline, double scale, QPointF fraction,
                                          const QRect& box) {
-  // Qt fills premultiplied pixels faster than Alpha8 ones, and the alpha of a
-  // black fill is the same coverage byte for byte.
+  // Drawn as the glows' coverage is (textCoverageCanvas): black on premultiplied pixels.
   QImage canvas(box.size(), QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::transparent);
   {
@@ -77,7 +77,7 @@ TextRunMasks::Mask TextRunMasks::_render(const QPainterPath& outline, double sca
     painter.scale(scale, scale);
     painter.fillPath(outline, Qt::black);
   }
-  Mask mask{canvas.convertToFormat(QImage::Format_Alpha8), box.topLeft()};
+  Mask mask{coverageOf(canvas), box.topLeft()};
   mask.coverage.setDevicePixelRatio(scale);
   return mask;
 }
