@@ -158,6 +158,61 @@ void tintCoverageInto(const QImage& alphaMask, QColor color, QImage& into) {
   }
 }
 
+QSize scaledCoverageSize(QSize maskSize, qreal scale, QPointF phase) {
+  return QSize(int(std::ceil(maskSize.width() * scale + phase.x() - 1e-9)),
+               int(std::ceil(maskSize.height() * scale + phase.y() - 1e-9)));
+}
+
+namespace {
+// Where each output pixel's centre falls between two mask pixels: the first
+// of them (or -1 before the first) and the second's weight out of 256.
+struct Sample {
+  int first;
+  int weight;
+};
+
+std::vector<Sample> samplesAlong(int outputPixels, qreal scale, qreal phase) {
+  std::vector<Sample> samples(static_cast<std::size_t>(outputPixels));
+  for (int i = 0; i < outputPixels; ++i) {
+    const double at = (i + 0.5 - phase) / scale - 0.5;
+    const double first = std::floor(at);
+    samples[std::size_t(i)] = {int(first), int(std::lround((at - first) * 256))};
+  }
+  return samples;
+}
+}  // namespace
+
+void tintScaledCoverageInto(const QImage& alphaMask, QColor color, qreal scale, QPointF phase, QImage& into) {
+  Q_ASSERT(alphaMask.format() == QImage::Format_Alpha8);
+  Q_ASSERT(into.format() == QImage::Format_ARGB32_Premultiplied);
+  const QSize size = scaledCoverageSize(alphaMask.size(), scale, phase);
+  Q_ASSERT(into.width() >= size.width() && into.height() >= size.height());
+  const CoverageColors byCoverage = coverageColors(color);
+  const int width = alphaMask.width();
+  const int height = alphaMask.height();
+  const std::vector<Sample> columns = samplesAlong(size.width(), scale, phase.x());
+  const std::vector<Sample> rows = samplesAlong(size.height(), scale, phase.y());
+  // Beyond the mask there is no coverage; a zero row stands in for the rows
+  // above and below it.
+  const std::vector<uchar> clear(std::size_t(width), 0);
+  auto rowAt = [&](int y) { return y < 0 || y >= height ? clear.data() : alphaMask.constScanLine(y); };
+  auto at = [width](const uchar* row, int x) { return x < 0 || x >= width ? 0 : int(row[x]); };
+  for (int y = 0; y < size.height(); ++y) {
+    const Sample row = rows[std::size_t(y)];
+    const uchar* upper = rowAt(row.first);
+    const uchar* lower = rowAt(row.first + 1);
+    auto* dst = reinterpret_cast<QRgb*>(into.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const Sample column = columns[std::size_t(x)];
+      const int top =
+          at(upper, column.first) * (256 - column.weight) + at(upper, column.first + 1) * column.weight;
+      const int bottom =
+          at(lower, column.first) * (256 - column.weight) + at(lower, column.first + 1) * column.weight;
+      dst[x] = byCoverage[(top * (256 - row.weight) + bottom * row.weight + (1 << 15)) >> 16];
+    }
+  }
+}
+
 QImage tintedCoverage(const QImage& alphaMask, QColor color) {
   QImage out(alphaMask.size(), QImage::Format_ARGB32_Premultiplied);
   out.setDevicePixelRatio(alphaMask.devicePixelRatio());

@@ -36,6 +36,15 @@ CoverageColors coverageColors(QColor color);
 // Writes `colour` times the Alpha8 mask's coverage into the top-left of
 // `into`, a premultiplied ARGB image at least as large as the mask.
 void tintCoverageInto(const QImage& alphaMask, QColor color, QImage& into);
+// The pixels a mask covers once scaled up by `scale` (1 or more) with its
+// top-left `phase` (0 to 1 each way) into its first pixel.
+QSize scaledCoverageSize(QSize maskSize, qreal scale, QPointF phase);
+// The same as tintCoverageInto, with the mask scaled up by `scale` on the
+// way and its top-left `phase` into the first pixel, each pixel sampled
+// bilinearly at its centre, into the top-left of `into` (at least
+// scaledCoverageSize large): for a mask kept on a coarser grid than the one
+// it is drawn on, as Qt's smooth scaling would sample it.
+void tintScaledCoverageInto(const QImage& alphaMask, QColor color, qreal scale, QPointF phase, QImage& into);
 // A premultiplied ARGB image of `colour` whose alpha is the Alpha8 mask's
 // coverage, at the mask's device pixel ratio.
 QImage tintedCoverage(const QImage& alphaMask, QColor color);

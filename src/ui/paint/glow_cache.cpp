@@ -39,9 +39,16 @@ double GlowCache::quantisedBlurRadius(double blurRadius) {
   return std::max(0.0, std::round(blurRadius / kBlurRadiusStep) * kBlurRadiusStep);
 }
 
+qreal GlowCache::keptRatio(qreal paintRatio, double blurRadius) {
+  if (paintRatio <= 1.0 || sigmaForBlurRadius(quantisedBlurRadius(blurRadius)) < kFinestSigmaOnDesignGrid)
+    return paintRatio;
+  return 1.0;
+}
+
 const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, double blurRadius,
-                                       qreal devicePixelRatio) {
+                                       qreal paintRatio) {
   const double radius = quantisedBlurRadius(blurRadius);
+  const qreal devicePixelRatio = keptRatio(paintRatio, radius);
   const QString key = keyFor(text, font, radius, devicePixelRatio);
   if (const Glow* found = _glows.object(key)) return *found;
   if (_oversized && _oversizedKey == key) return *_oversized;
@@ -77,18 +84,18 @@ bool GlowCache::_holds(const QString& key) const {
 }
 
 GlowCache::Preparation::Preparation(GlowCache& cache, QString text, QFont font, double blurRadius,
-                                    qreal devicePixelRatio)
+                                    qreal paintRatio)
     : _cache(cache),
       _text(std::move(text)),
       _font(std::move(font)),
       _radius(quantisedBlurRadius(blurRadius)),
-      _devicePixelRatio(devicePixelRatio),
-      _key(keyFor(_text, _font, _radius, devicePixelRatio)),
+      _devicePixelRatio(keptRatio(paintRatio, _radius)),
+      _key(keyFor(_text, _font, _radius, _devicePixelRatio)),
       _layout(_layoutFor(_text, _font, _radius)),
-      _deviceSigma(_layout.sigma * devicePixelRatio),
+      _deviceSigma(_layout.sigma * _devicePixelRatio),
       _passes(blurPassCount(_deviceSigma)),
-      _canvasPixels(int(std::ceil(_layout.size.width() * devicePixelRatio)),
-                    int(std::ceil(_layout.size.height() * devicePixelRatio))) {
+      _canvasPixels(int(std::ceil(_layout.size.width() * _devicePixelRatio)),
+                    int(std::ceil(_layout.size.height() * _devicePixelRatio))) {
   if (_inOneStep()) {
     _stepCount = 1;
     return;
@@ -179,9 +186,10 @@ GlowCache::Layout GlowCache::_layoutFor(const QString& text, const QFont& font, 
   return {size, QPointF(pad, pad + metrics.ascent()), sigma};
 }
 
-qsizetype GlowCache::bytesFor(const QString& text, const QFont& font, double blurRadius,
-                              qreal devicePixelRatio) {
-  const QSize size = _layoutFor(text, font, quantisedBlurRadius(blurRadius)).size;
+qsizetype GlowCache::bytesFor(const QString& text, const QFont& font, double blurRadius, qreal paintRatio) {
+  const double radius = quantisedBlurRadius(blurRadius);
+  const qreal devicePixelRatio = keptRatio(paintRatio, radius);
+  const QSize size = _layoutFor(text, font, radius).size;
   // The line's whole box before it is cut down to the glyphs' reach: one byte
   // a pixel, rows padded to four bytes.
   const qsizetype width = qsizetype(std::ceil(size.width() * devicePixelRatio));

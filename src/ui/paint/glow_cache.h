@@ -42,32 +42,41 @@ class GlowCache {
   static constexpr double kBlurRadiusStep = 1.0;
   static double quantisedBlurRadius(double blurRadius);
 
-  // The glow of `text` in `font` with the given shadow blur radius, made at
-  // the device pixel ratio it will be drawn at. The reference stays valid
-  // until the next call.
-  const Glow& glow(const QString& text, const QFont& font, double blurRadius, qreal devicePixelRatio);
+  // The device pixel ratio a glow drawn at `paintRatio` is made and kept at.
+  // Above the design's own grid (ratio 1) a wide blur has nothing finer to
+  // show, so it stays on that grid, with a quarter of the bytes and the work
+  // at ratio 2, and MaskTinter scales it up as it draws it; a narrow one
+  // (sigma under kFinestSigmaOnDesignGrid logical pixels) is made at the ratio
+  // it is drawn at, as is every glow at ratio 1 or below.
+  static qreal keptRatio(qreal paintRatio, double blurRadius);
+  static constexpr double kFinestSigmaOnDesignGrid = 2.0;
+
+  // The glow of `text` in `font` with the given shadow blur radius, for a
+  // paint at `devicePixelRatio`: its mask is at keptRatio() of that. The
+  // reference stays valid until the next call.
+  const Glow& glow(const QString& text, const QFont& font, double blurRadius, qreal paintRatio);
   // Glows no longer carry a colour; a colour passed where the ratio goes must not compile.
   const Glow& glow(const QString&, const QFont&, double, QRgb) = delete;
 
-  // The most bytes glow() keeps for this glow, known without drawing it: the
-  // mask is cut down to where the blurred glyphs reach, often well below this.
-  static qsizetype bytesFor(const QString& text, const QFont& font, double blurRadius,
-                            qreal devicePixelRatio);
+  // The most bytes glow() keeps for this glow drawn at `paintRatio`, known
+  // without drawing it: the mask is cut down to where the blurred glyphs
+  // reach, often well below this.
+  static qsizetype bytesFor(const QString& text, const QFont& font, double blurRadius, qreal paintRatio);
   // The most the cache holds; it drops the least recently used glows to stay under it.
   void setByteBudget(qsizetype bytes);
   qsizetype byteBudget() const { return _glows.maxCost(); }
 
   // A glow made in steps, for a glow too dear to blur inside one frame. Each
-  // step does about `kWorkPerJob` of the work, counted in device pixels, so a
-  // glow at ratio 2 takes four times the steps it takes at 1 and no step
-  // costs more: first the glyphs, a band of rows at a time, then their
+  // step does about `kWorkPerJob` of the work, counted in the device pixels
+  // of the ratio it is kept at, so a glow at ratio 1.5 that stays there takes
+  // more steps than at 1 and no step costs more: first the glyphs, a band of rows at a time, then their
   // coverage cut to its reach in a step of its own, then the blur's passes, a
   // band of lines at a time; the last step keeps the glow, with the
   // pixels glow() would make. A step does nothing and returns false once the
   // cache holds the glow, whoever made it.
   class Preparation {
    public:
-    Preparation(GlowCache& cache, QString text, QFont font, double blurRadius, qreal devicePixelRatio);
+    Preparation(GlowCache& cache, QString text, QFont font, double blurRadius, qreal paintRatio);
     // The most steps the glow takes, known before the first: reckoned for
     // the line's whole box, which the glyphs' reach usually cuts down.
     int stepCount() const { return _stepCount; }

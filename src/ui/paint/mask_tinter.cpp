@@ -1,9 +1,11 @@
 #include "ui/paint/mask_tinter.h"
 
 #include "ui/paint/banded_image.h"
+#include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -15,25 +17,54 @@ MaskTinter& MaskTinter::shared() {
 void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QColor color) {
   if (mask.isNull()) return;
   Q_ASSERT(mask.format() == QImage::Format_Alpha8);
+  // A mask kept on a coarser grid than the painter's (a wide glow on a 4K
+  // panel) is scaled up to the painter's pixels as it is tinted, so that
+  // what Qt blends is still an unscaled image.
+  const qreal drawnRatio = std::max(mask.devicePixelRatio(), paintDevicePixelRatio(painter));
+  const qreal scale = drawnRatio / mask.devicePixelRatio();
   // Qt reads an Alpha8 pixel as black of that alpha, premultiplied: the very
   // pixels tinting would make. A black shadow (the slogan's, the widest mask)
-  // then needs no scratch, which would otherwise stay at its size for good.
+  // then needs no scratch, which would otherwise stay at its size for good;
+  // it is drawn once a showing, so Qt may scale it.
   if (color.rgba() == qRgb(0, 0, 0)) {
+    if (scale == 1) {
+      drawImageInBands(painter, topLeft, mask);
+      return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     drawImageInBands(painter, topLeft, mask);
+    painter.restore();
     return;
   }
   // Qt has no public API that fills a coverage mask with a colour at blit speed:
   // an Indexed8 image with a colour table goes through the generic span path
   // (about four times slower, and it wakes the global thread pool), so the
   // mask is expanded into premultiplied pixels here and Qt blends those.
-  _reserve(mask.size());
-  if (_tintedKey != mask.cacheKey() || _tintedColor != color.rgba()) _tint(mask, color);
-  // A view of the scratch at exactly the mask's size: no pixels are copied, and
+  QPointF at = topLeft;
+  QPointF phase;
+  const QTransform& toDevice = painter.deviceTransform();
+  if (scale > 1 && toDevice.type() <= QTransform::TxScale && qFuzzyCompare(toDevice.m11(), drawnRatio) &&
+      qFuzzyCompare(toDevice.m22(), drawnRatio)) {
+    // Scaled up onto whole device pixels from where the mask really starts,
+    // as Qt samples a smoothly scaled image: the pixels then do not depend
+    // on where the mask was cut, nor on the rounding of an unscaled blit.
+    const QPointF device = toDevice.map(topLeft);
+    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    phase = device - whole;
+    at = toDevice.inverted().map(whole);
+  }
+  const QSize drawnSize = scale > 1 ? scaledCoverageSize(mask.size(), scale, phase) : mask.size();
+  _reserve(drawnSize);
+  if (_tintedKey != mask.cacheKey() || _tintedColor != color.rgba() || _tintedScale != scale ||
+      _tintedPhase != phase)
+    _tint(mask, color, scale, phase);
+  // A view of the scratch at exactly the drawn size: no pixels are copied, and
   // every transform samples its edges as it would those of a whole image.
-  QImage view(_scratch.bits(), mask.width(), mask.height(), _scratch.bytesPerLine(),
+  QImage view(_scratch.bits(), drawnSize.width(), drawnSize.height(), _scratch.bytesPerLine(),
               QImage::Format_ARGB32_Premultiplied);
-  view.setDevicePixelRatio(mask.devicePixelRatio());
-  drawImageInBands(painter, topLeft, view);
+  view.setDevicePixelRatio(drawnRatio);
+  drawImageInBands(painter, at, view);
 }
 
 void MaskTinter::_reserve(QSize size) {
@@ -44,8 +75,13 @@ void MaskTinter::_reserve(QSize size) {
   _tintedKey = 0;
 }
 
-void MaskTinter::_tint(const QImage& mask, QColor color) {
-  tintCoverageInto(mask, color, _scratch);
+void MaskTinter::_tint(const QImage& mask, QColor color, qreal scale, QPointF phase) {
+  if (scale > 1)
+    tintScaledCoverageInto(mask, color, scale, phase, _scratch);
+  else
+    tintCoverageInto(mask, color, _scratch);
+  _tintedScale = scale;
+  _tintedPhase = phase;
   _tintedKey = mask.cacheKey();
   _tintedColor = color.rgba();
 }

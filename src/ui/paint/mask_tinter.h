@@ -17,7 +17,8 @@ class MaskTinter {
   static MaskTinter& shared();
 
   // Draws `mask` with its top-left at `topLeft` in the painter's coordinates,
-  // at the mask's device pixel ratio, in `color` and the painter's opacity.
+  // at the mask's device pixel ratio, in `color` and the painter's opacity;
+  // a mask of a lower ratio than the painter's is scaled up to it smoothly.
   void draw(QPainter& painter, QPointF topLeft, const QImage& mask, QColor color);
 
   // The premultiplied scratch the masks are expanded into; it only grows, and
@@ -26,13 +27,15 @@ class MaskTinter {
 
  private:
   void _reserve(QSize size);
-  void _tint(const QImage& mask, QColor color);
+  void _tint(const QImage& mask, QColor color, qreal scale, QPointF phase);
 
   QImage _scratch;
   // What the scratch holds now, so that a glow drawn again frame after frame
   // in the same colour is expanded once.
   qint64 _tintedKey = 0;
   QRgb _tintedColor = 0;
+  qreal _tintedScale = 1.0;
+  QPointF _tintedPhase;
 };
 
 }  // namespace ui

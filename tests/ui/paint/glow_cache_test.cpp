@@ -11,9 +11,12 @@
 namespace {
 
 constexpr qsizetype kRoomyBudget = 48 * 1024 * 1024;
-// Glyph edges rasterised at two resolutions differ a little before the blur
-// evens them out (measured: 2); a blur left at 1× sigma is off by 86.
-constexpr int kShapeTolerance = 4;
+// Glyph edges rasterised at two resolutions differ before a narrow blur evens
+// them out (measured: 22 at radius 2); a blur left at 1× sigma is off by 83.
+constexpr int kNarrowShapeTolerance = 24;
+// A wide glow kept on the design's grid against one blurred at ratio 2, drawn
+// opaque (measured: at most 4 levels); drawn unsmoothed, up to 15.
+constexpr int kKeptOnGridTolerance = 5;
 
 QFont fontOf(double size, double letterSpacing = 8) {
   ui::TextStyle style;
@@ -61,7 +64,8 @@ ui::GlowCache::Glow wholeLineGlow(const Request& r) {
   const QSize size(int(std::ceil(metrics.horizontalAdvance(r.text))) + 2 * pad,
                    int(std::ceil(metrics.ascent() + metrics.descent())) + 2 * pad);
   const QPointF baseline(pad, pad + metrics.ascent());
-  return {ui::textGlowMask(r.text, font, size, baseline, sigma, r.devicePixelRatio), -baseline};
+  const qreal kept = ui::GlowCache::keptRatio(r.devicePixelRatio, r.blurRadius);
+  return {ui::textGlowMask(r.text, font, size, baseline, sigma, kept), -baseline};
 }
 
 // A glow's coverage at a device pixel counted from its text's baseline origin; clear outside its mask.
@@ -86,13 +90,15 @@ class GlowCacheTest : public QObject {
   void holdsOneBytePerDevicePixel();
   void bytesForTellsWhatAGlowWillHold_data();
   void bytesForTellsWhatAGlowWillHold();
-  void glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape();
+  void narrowGlowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape();
+  void wideGlowKeptOnTheDesignGridDrawsAsTheGlowMadeAtRatioTwo_data();
+  void wideGlowKeptOnTheDesignGridDrawsAsTheGlowMadeAtRatioTwo();
   void glowMadeInStepsIsTheGlowMadeAtOnce_data();
   void glowMadeInStepsIsTheGlowMadeAtOnce();
   void glowCutDownToItsInkDrawsTheWholeLinesPixels_data();
   void glowCutDownToItsInkDrawsTheWholeLinesPixels();
   void stepsStopOnceTheGlowIsHeld();
-  void stepsGrowWithTheDevicePixels();
+  void stepsGrowWithThePixelsTheGlowIsKeptAt();
 };
 
 void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers_data() {
@@ -107,7 +113,9 @@ void GlowCacheTest::secondRequestBlursAgainOnlyWhenTheGlowDiffers_data() {
   QTest::newRow("same") << first << false;
   QTest::newRow("radius rounds alike") << with([](Request& r) { r.blurRadius = 11.8; }) << false;
   QTest::newRow("radius rounds apart") << with([](Request& r) { r.blurRadius = 12.6; }) << true;
-  QTest::newRow("other device pixel ratio") << with([](Request& r) { r.devicePixelRatio = 2; }) << true;
+  QTest::newRow("below the design's ratio") << with([](Request& r) { r.devicePixelRatio = 0.5625; }) << true;
+  // A wide glow is kept on the design's grid above it: a 4K panel draws the same one.
+  QTest::newRow("above the design's ratio") << with([](Request& r) { r.devicePixelRatio = 2; }) << false;
   QTest::newRow("other size") << with([](Request& r) { r.size = 151; }) << true;
   QTest::newRow("other spacing") << with([](Request& r) { r.letterSpacing = 4; }) << true;
   QTest::newRow("other text") << with([](Request& r) { r.text = QStringLiteral("TAVIRA"); }) << true;
@@ -190,8 +198,10 @@ void GlowCacheTest::bytesForTellsWhatAGlowWillHold_data() {
   QTest::addColumn<Request>("request");
   QTest::newRow("no blur") << with(120, 0, 1, "TAVIRO");
   QTest::newRow("odd width, fractional radius") << with(151, 7.4, 1, "TAVIRO");
-  QTest::newRow("ratio 2") << with(137, 16, 2, "TAVIRO");
+  QTest::newRow("ratio 2, kept on the design's grid") << with(137, 16, 2, "TAVIRO");
+  QTest::newRow("ratio 2, narrow blur kept at 2") << with(137, 2, 2, "TAVIRO");
   QTest::newRow("ratio 1.5, Hangul") << with(100, 24, 1.5, "타비로");
+  QTest::newRow("ratio 0.5625") << with(100, 24, 0.5625, "타비로");
 }
 
 void GlowCacheTest::bytesForTellsWhatAGlowWillHold() {
@@ -206,11 +216,14 @@ void GlowCacheTest::bytesForTellsWhatAGlowWillHold() {
   QCOMPARE(cache.bytesUsed(), held);
 }
 
-void GlowCacheTest::glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape() {
+// A glow too narrow for the design's grid is made at the ratio it is drawn at.
+void GlowCacheTest::narrowGlowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape() {
   ui::GlowCache cache(kRoomyBudget);
-  Request sharp;
+  Request narrow;
+  narrow.blurRadius = 2;
+  Request sharp = narrow;
   sharp.devicePixelRatio = 2;
-  const ui::GlowCache::Glow one = ask(cache, Request{});
+  const ui::GlowCache::Glow one = ask(cache, narrow);
   const ui::GlowCache::Glow two = ask(cache, sharp);
   QCOMPARE(two.mask.devicePixelRatio(), 2.0);
   QVERIFY(std::abs(two.mask.width() - 2 * one.mask.width()) <= 8);
@@ -229,7 +242,54 @@ void GlowCacheTest::glowAtRatioTwoIsMadeAtTwiceTheResolutionWithTheSameShape() {
           4;
       worst = std::max(worst, std::abs(average - coverageAt(one, {x, y})));
     }
-  QVERIFY2(worst <= kShapeTolerance, qPrintable(QStringLiteral("off by %1").arg(worst)));
+  QVERIFY2(worst <= kNarrowShapeTolerance, qPrintable(QStringLiteral("off by %1").arg(worst)));
+}
+
+// A wide glow is kept on the design's grid and scaled up as it is drawn: on
+// a 4K panel it must look like the glow blurred at ratio 2 itself, a quarter
+// of the bytes notwithstanding.
+void GlowCacheTest::wideGlowKeptOnTheDesignGridDrawsAsTheGlowMadeAtRatioTwo_data() {
+  QTest::addColumn<Request>("request");
+  QTest::newRow("the brand word's widest pulse") << with(150, 32, 2, "TAVIRO");
+  QTest::newRow("the contact slide's word") << with(120, 12.2, 2, "TAVIRO");
+  QTest::newRow("Hangul, the least blur kept on the grid") << with(100, 3, 2, "타비로");
+  QTest::newRow("Hangul at ratio 1.5") << with(100, 16, 1.5, "타비로");
+}
+
+void GlowCacheTest::wideGlowKeptOnTheDesignGridDrawsAsTheGlowMadeAtRatioTwo() {
+  QFETCH(Request, request);
+  testing_support::FailurePictures pictures;
+  ui::GlowCache cache(kRoomyBudget);
+  const ui::GlowCache::Glow kept = ask(cache, request);
+  QCOMPARE(kept.mask.devicePixelRatio(), 1.0);
+  // The glow as it was made before: the whole line's glyphs drawn and blurred at the ratio drawn at.
+  const QFont font = fontOf(request.size, request.letterSpacing);
+  const QFontMetricsF metrics(font);
+  const double sigma = ui::sigmaForBlurRadius(ui::GlowCache::quantisedBlurRadius(request.blurRadius));
+  const int pad = ui::blurExtent(sigma) + 2;
+  const QSize size(int(std::ceil(metrics.horizontalAdvance(request.text))) + 2 * pad,
+                   int(std::ceil(metrics.ascent() + metrics.descent())) + 2 * pad);
+  const QPointF baseline(pad, pad + metrics.ascent());
+  const ui::GlowCache::Glow sharp{
+      ui::textGlowMask(request.text, font, size, baseline, sigma, request.devicePixelRatio), -baseline};
+  auto draw = [&](const ui::GlowCache::Glow& glow) {
+    QImage canvas(QSize(900, 400) * request.devicePixelRatio, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(request.devicePixelRatio);
+    canvas.fill(QColor(0x31, 0x1B, 0x92));
+    QPainter p(&canvas);
+    ui::MaskTinter().draw(p, QPointF(40, 260) + glow.offset, glow.mask, QColor(0x18, 0xFF, 0xFF));
+    return canvas;
+  };
+  const QImage expected = pictures.keep(draw(sharp), "made at the ratio");
+  const QImage actual = pictures.keep(draw(kept), "kept on the grid");
+  int worst = 0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) {
+      const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                        std::abs(qBlue(a) - qBlue(e))});
+    }
+  QVERIFY2(worst <= kKeptOnGridTolerance, qPrintable(QStringLiteral("off by %1").arg(worst)));
 }
 
 void GlowCacheTest::glowMadeInStepsIsTheGlowMadeAtOnce_data() {
@@ -243,11 +303,12 @@ void GlowCacheTest::glowMadeInStepsIsTheGlowMadeAtOnce_data() {
   unblurred.blurRadius = 0.2;
   Request sharp = large;
   sharp.devicePixelRatio = 2;
+  sharp.blurRadius = 2;
   QTest::newRow("large") << large << false;
   QTest::newRow("small") << small << true;
   QTest::newRow("large, radius rounds to nothing: its glyphs alone, in bands") << unblurred << false;
   QTest::newRow("large at ratio 2: glyphs in bands of rows, passes in bands") << sharp << false;
-  Request between = large;
+  Request between = sharp;
   between.devicePixelRatio = 1.5;
   QTest::newRow("large at ratio 1.5: bands start between logical pixels") << between << false;
 }
@@ -279,8 +340,10 @@ void GlowCacheTest::glowCutDownToItsInkDrawsTheWholeLinesPixels_data() {
   QTest::addColumn<bool>("smoothlyScaled");
   QTest::newRow("capitals") << with(150, 12.2, 1, "TAVIRO") << false;
   QTest::newRow("capitals, no blur") << with(126, 0, 1, "TAVIRO") << false;
-  QTest::newRow("Hangul, ratio 1.5") << with(100, 24, 1.5, "타비로") << false;
-  QTest::newRow("descenders, ratio 2") << with(60, 9, 2, "gyp Qj") << false;
+  QTest::newRow("Hangul, ratio 1.5, scaled up from the design's grid")
+      << with(100, 24, 1.5, "타비로") << false;
+  QTest::newRow("descenders, ratio 2, scaled up from the design's grid") << with(60, 9, 2, "gyp Qj") << false;
+  QTest::newRow("descenders, narrow blur at ratio 2") << with(60, 2, 2, "gyp Qj") << false;
   QTest::newRow("Hangul line scaled into a sprite") << with(72, 16, 1, "믿을 수 있는 결제 파트너") << true;
 }
 
@@ -294,7 +357,8 @@ void GlowCacheTest::glowCutDownToItsInkDrawsTheWholeLinesPixels() {
   ui::GlowCache cache(kRoomyBudget);
   const ui::GlowCache::Glow cut = ask(cache, request);
   const ui::GlowCache::Glow whole = wholeLineGlow(request);
-  QCOMPARE(cut.mask.devicePixelRatio(), request.devicePixelRatio);
+  QCOMPARE(cut.mask.devicePixelRatio(),
+           ui::GlowCache::keptRatio(request.devicePixelRatio, request.blurRadius));
   QVERIFY2(
       cut.mask.sizeInBytes() < whole.mask.sizeInBytes(),
       qPrintable(QStringLiteral("%1 of %2 bytes").arg(cut.mask.sizeInBytes()).arg(whole.mask.sizeInBytes())));
@@ -329,19 +393,22 @@ void GlowCacheTest::stepsStopOnceTheGlowIsHeld() {
   QCOMPARE(cache.blursComputed(), 1);
 }
 
-// The same glow at ratio 2 is four times the pixels: it must take more steps,
-// not steps four times as dear, or a 4K panel drops the frames it is made in.
-void GlowCacheTest::stepsGrowWithTheDevicePixels() {
-  auto stepsAt = [](qreal ratio) {
+// A glow made at ratio 2 is four times the pixels: it must take more steps,
+// not steps four times as dear, or a 4K panel drops the frames it is made
+// in; a wide one, kept on the design's grid, takes the steps it takes there.
+void GlowCacheTest::stepsGrowWithThePixelsTheGlowIsKeptAt() {
+  auto stepsAt = [](qreal ratio, double radius) {
     ui::GlowCache cache(kRoomyBudget);
-    ui::GlowCache::Preparation preparation(cache, QStringLiteral("TAVIRO TAVIRO"), fontOf(150, 8), 32, ratio);
+    ui::GlowCache::Preparation preparation(cache, QStringLiteral("TAVIRO TAVIRO"), fontOf(150, 8), radius,
+                                           ratio);
     int steps = 0;
     while (preparation.step()) ++steps;
     return steps;
   };
-  const int atOne = stepsAt(1), atTwo = stepsAt(2);
-  QVERIFY2(atTwo > 2 * atOne,
-           qPrintable(QStringLiteral("%1 steps at ratio 1, %2 at 2").arg(atOne).arg(atTwo)));
+  const int narrowAtOne = stepsAt(1, 2), narrowAtTwo = stepsAt(2, 2);
+  QVERIFY2(narrowAtTwo > 2 * narrowAtOne,
+           qPrintable(QStringLiteral("%1 steps at ratio 1, %2 at 2").arg(narrowAtOne).arg(narrowAtTwo)));
+  QCOMPARE(stepsAt(2, 32), stepsAt(1, 32));
 }
 
 QTEST_MAIN(GlowCacheTest)

@@ -61,6 +61,8 @@ class MaskTinterTest : public QObject {
   void tintsAgainForAnotherColourOrAChangedMask();
   void scratchDoesNotGrowForASmallerGlowAfterALargerOne();
   void blackShadowsLeaveTheScratchAlone();
+  void maskOfALowerRatioIsScaledUpAsQtScalesIt_data();
+  void maskOfALowerRatioIsScaledUpAsQtScalesIt();
 };
 
 void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow_data() {
@@ -170,6 +172,57 @@ void MaskTinterTest::blackShadowsLeaveTheScratchAlone() {
   // Only opaque black: a colour one level off black is tinted as any other.
   tinter.draw(p, QPointF(0, 0), glowMask(), QColor::fromRgb(0xFF000001));
   QCOMPARE(tinter.scratchSize(), glowMask().size());
+}
+
+// A glow kept on the design's grid and drawn on a 4K panel: the tinter
+// scales it up while it tints, and must leave what Qt's own smooth scaling of
+// the tinted mask leaves, where Qt puts it.
+void MaskTinterTest::maskOfALowerRatioIsScaledUpAsQtScalesIt_data() {
+  QTest::addColumn<qreal>("ratio");
+  QTest::addColumn<double>("opacity");
+  QTest::addColumn<QPointF>("at");
+  QTest::addColumn<QRgb>("color");
+  QTest::newRow("ratio 2, opaque") << qreal(2) << 1.0 << QPointF(57, 31) << kCyan;
+  QTest::newRow("ratio 2, 0.4, half a design pixel") << qreal(2) << 0.4 << QPointF(40.5, 12.5) << kCyan;
+  QTest::newRow("ratio 1.5, 0.7") << qreal(1.5) << 0.7 << QPointF(58, 32) << kCyan;
+  QTest::newRow("ratio 2, black, drawn by Qt") << qreal(2) << 0.6 << QPointF(57, 31) << kBlack;
+}
+
+void MaskTinterTest::maskOfALowerRatioIsScaledUpAsQtScalesIt() {
+  QFETCH(qreal, ratio);
+  QFETCH(double, opacity);
+  QFETCH(QPointF, at);
+  QFETCH(QRgb, color);
+  testing_support::FailurePictures pictures;
+  const QImage mask = glowMask();
+  auto paint = [&](const std::function<void(QPainter&)>& draw) {
+    QImage image(kCanvas * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(0x1A, 0x23, 0x7E));
+    QPainter p(&image);
+    p.setOpacity(opacity);
+    draw(p);
+    return image;
+  };
+  const QImage expected = pictures.keep(paint([&](QPainter& p) {
+                                          p.setRenderHint(QPainter::SmoothPixmapTransform);
+                                          p.drawImage(at, colouredTheOldWay(mask, color));
+                                        }),
+                                        "expected");
+  ui::MaskTinter tinter;
+  const QImage actual =
+      pictures.keep(paint([&](QPainter& p) { tinter.draw(p, at, mask, QColor::fromRgb(color)); }), "actual");
+  int worst = 0;
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x) {
+      const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                        std::abs(qBlue(a) - qBlue(e))});
+    }
+  // Qt blends the four premultiplied neighbours, the tinter their coverage
+  // and then tints: the two round differently, by up to two levels.
+  QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1").arg(worst)));
+  QVERIFY(actual != paint([](QPainter&) {}));
 }
 
 QTEST_MAIN(MaskTinterTest)
