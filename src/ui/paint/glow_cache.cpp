@@ -40,9 +40,7 @@ double GlowCache::quantisedBlurRadius(double blurRadius) {
 }
 
 qreal GlowCache::keptRatio(qreal paintRatio, double blurRadius) {
-  if (paintRatio <= 1.0 || sigmaForBlurRadius(quantisedBlurRadius(blurRadius)) < kFinestSigmaOnDesignGrid)
-    return paintRatio;
-  return 1.0;
+  return glowRatioFor(paintRatio, sigmaForBlurRadius(quantisedBlurRadius(blurRadius)));
 }
 
 const GlowCache::Glow& GlowCache::glow(const QString& text, const QFont& font, double blurRadius,

@@ -42,14 +42,10 @@ class GlowCache {
   static constexpr double kBlurRadiusStep = 1.0;
   static double quantisedBlurRadius(double blurRadius);
 
-  // The device pixel ratio a glow drawn at `paintRatio` is made and kept at.
-  // Above the design's own grid (ratio 1) a wide blur has nothing finer to
-  // show, so it stays on that grid, with a quarter of the bytes and the work
-  // at ratio 2, and MaskTinter scales it up as it draws it; a narrow one
-  // (sigma under kFinestSigmaOnDesignGrid logical pixels) is made at the ratio
-  // it is drawn at, as is every glow at ratio 1 or below.
+  // The device pixel ratio a glow drawn at `paintRatio` is made and kept at
+  // (glowRatioFor): a wide one stays on the design's grid above ratio 1, and
+  // MaskTinter scales it up as it draws it.
   static qreal keptRatio(qreal paintRatio, double blurRadius);
-  static constexpr double kFinestSigmaOnDesignGrid = 2.0;
 
   // The glow of `text` in `font` with the given shadow blur radius, for a
   // paint at `devicePixelRatio`: its mask is at keptRatio() of that. The

@@ -11,6 +11,10 @@
 
 namespace ui {
 
+qreal glowRatioFor(qreal paintRatio, double sigma) {
+  return paintRatio <= 1.0 || sigma < kFinestSigmaOnDesignGrid ? paintRatio : 1.0;
+}
+
 QImage textGlowMask(const QString& text, const QFont& font, QSize imageSize, QPointF baselineOrigin,
                     double sigma, qreal devicePixelRatio) {
   QImage mask = textCoverageMask(text, font, imageSize, baselineOrigin, devicePixelRatio);

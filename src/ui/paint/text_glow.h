@@ -13,6 +13,15 @@
 
 namespace ui {
 
+// The device pixel ratio a glow of `sigma` (logical pixels) drawn at
+// `paintRatio` is made at. Above the design's own grid (ratio 1) a wide blur
+// has nothing finer to show, so it is made on that grid, with a quarter of
+// the bytes and the work at ratio 2, and scaled up smoothly where it is
+// drawn; a narrow one (sigma under kFinestSigmaOnDesignGrid) is made at the
+// ratio it is drawn at, as is every glow at ratio 1 or below.
+constexpr double kFinestSigmaOnDesignGrid = 2.0;
+qreal glowRatioFor(qreal paintRatio, double sigma);
+
 // An Alpha8 mask of `imageSize` logical pixels, made at `devicePixelRatio`:
 // the glyphs' coverage, drawn with the baseline starting at `baselineOrigin`
 // and blurred with `sigma`, both in logical pixels. The caller leaves room

@@ -44,8 +44,16 @@ void TextSprite::_render() const {
   const QFont font = _style.font();
   const QPointF baseline(_imageOrigin.x(), _imageOrigin.y() + lineMetrics(_style).ascent);
   if (_hasGlow()) {
-    _image = tintedCoverage(textGlowMask(_text, font, _imageSize, baseline, _sigma(), _devicePixelRatio),
-                            _style.shadow->color);
+    const qreal glowRatio = glowRatioFor(_devicePixelRatio, _sigma());
+    const QImage glow = textGlowMask(_text, font, _imageSize, baseline, _sigma(), glowRatio);
+    if (glowRatio == _devicePixelRatio) {
+      _image = tintedCoverage(glow, _style.shadow->color);
+    } else {
+      _image = QImage(scaledCoverageSize(glow.size(), _devicePixelRatio / glowRatio, QPointF()),
+                      QImage::Format_ARGB32_Premultiplied);
+      _image.setDevicePixelRatio(_devicePixelRatio);
+      tintScaledCoverageInto(glow, _style.shadow->color, _devicePixelRatio / glowRatio, QPointF(), _image);
+    }
   } else {
     _image = QImage(QSize(int(std::ceil(_imageSize.width() * _devicePixelRatio)),
                           int(std::ceil(_imageSize.height() * _devicePixelRatio))),

@@ -5,7 +5,9 @@
 // one image blit instead of a text layout and a blur. The cache is rebuilt
 // only when the text, the style or the painter's device pixel ratio changes,
 // and only when it is next needed: a sprite set on a 4K panel is rendered
-// once, at ratio 2, not first at 1 and again at its first paint.
+// once, at ratio 2, not first at 1 and again at its first paint. A wide glow
+// is blurred on the design's grid and scaled up into the image (glowRatioFor):
+// the text stays as sharp as the ratio allows.
 
 #include "ui/paint/text_style.h"
 

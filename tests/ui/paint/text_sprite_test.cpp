@@ -50,8 +50,13 @@ WholeBox wholeBox(const QString& text, const ui::TextStyle& s, qreal ratio) {
   const QPointF baseline(pad, pad + ui::lineMetrics(s).ascent);
   QImage image;
   if (glow) {
-    image =
-        ui::tintedCoverage(ui::textGlowMask(text, s.font(), size, baseline, sigma, ratio), s.shadow->color);
+    // A wide glow is blurred on the design's grid and scaled up, as the sprite does.
+    const qreal glowRatio = ui::glowRatioFor(ratio, sigma);
+    const QImage mask = ui::textGlowMask(text, s.font(), size, baseline, sigma, glowRatio);
+    image = QImage(ui::scaledCoverageSize(mask.size(), ratio / glowRatio, QPointF()),
+                   QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    ui::tintScaledCoverageInto(mask, s.shadow->color, ratio / glowRatio, QPointF(), image);
   } else {
     image = QImage(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
                    QImage::Format_ARGB32_Premultiplied);
