@@ -1,5 +1,6 @@
 #include "ui/paged_view.h"
 
+#include "ui/paint/mask_tinter.h"
 #include "ui/platform/freed_memory.h"
 
 #include <QKeyEvent>
@@ -78,8 +79,13 @@ void PagedView::_layoutPages() {
     }
   }
   // What a page held goes back to the system once the frame is out, so the
-  // next page's images do not pile on top of the last one's freed memory.
-  if (disposed) ScreenState::schedulerAround(this).addPostFrameCallback(this, [] { returnFreedMemory(); });
+  // next page's images do not pile on top of the last one's freed memory;
+  // the glow scratch too, which only the page that drew its glows needed.
+  if (disposed)
+    ScreenState::schedulerAround(this).addPostFrameCallback(this, [] {
+      MaskTinter::shared().releaseScratch();
+      returnFreedMemory();
+    });
   for (int page = 0; page < pageCount(); ++page) {
     const int left = int(std::lround(double(page) * width() - _offset));
     if (!_pageVisible(page)) continue;

@@ -67,6 +67,11 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
   drawImageInBands(painter, at, view);
 }
 
+void MaskTinter::releaseScratch() {
+  // The next draw reserves a new scratch, which tints again.
+  _scratch = QImage();
+}
+
 void MaskTinter::_reserve(QSize size) {
   if (_scratch.width() >= size.width() && _scratch.height() >= size.height()) return;
   _scratch =

@@ -24,6 +24,9 @@ class MaskTinter {
   // The premultiplied scratch the masks are expanded into; it only grows, and
   // only for colours other than opaque black, which Qt draws from the mask itself.
   QSize scratchSize() const { return _scratch.size(); }
+  // Lets the scratch go, for when the screen that drew the large glows is
+  // gone: on a 4K panel it holds megabytes that the next draw makes again.
+  void releaseScratch();
 
  private:
   void _reserve(QSize size);

@@ -61,6 +61,7 @@ class MaskTinterTest : public QObject {
   void tintsAgainForAnotherColourOrAChangedMask();
   void scratchDoesNotGrowForASmallerGlowAfterALargerOne();
   void blackShadowsLeaveTheScratchAlone();
+  void releasedScratchIsMadeAgainForTheNextGlow();
   void maskOfALowerRatioIsScaledUpAsQtScalesIt_data();
   void maskOfALowerRatioIsScaledUpAsQtScalesIt();
 };
@@ -172,6 +173,23 @@ void MaskTinterTest::blackShadowsLeaveTheScratchAlone() {
   // Only opaque black: a colour one level off black is tinted as any other.
   tinter.draw(p, QPointF(0, 0), glowMask(), QColor::fromRgb(0xFF000001));
   QCOMPARE(tinter.scratchSize(), glowMask().size());
+}
+
+void MaskTinterTest::releasedScratchIsMadeAgainForTheNextGlow() {
+  ui::MaskTinter tinter;
+  const QImage mask = glowMask();
+  auto drawn = [&] {
+    QImage image = canvas(QImage::Format_RGB32);
+    QPainter p(&image);
+    tinter.draw(p, QPointF(10, 10), mask, QColor::fromRgb(kCyan));
+    return image;
+  };
+  const QImage before = drawn();
+  tinter.releaseScratch();
+  QCOMPARE(tinter.scratchSize(), QSize(0, 0));
+  // The same mask and colour: what the scratch held must be tinted again.
+  QCOMPARE(drawn(), before);
+  QCOMPARE(tinter.scratchSize(), mask.size());
 }
 
 // A glow kept on the design's grid and drawn on a 4K panel: the tinter
