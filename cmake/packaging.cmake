@@ -17,12 +17,14 @@ set(KIOSK_SYSTEM_UNIT_DIR /lib/systemd/system)
 set(KIOSK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${KIOSK_PACKAGE_NAME})
 
 # Full RELRO: the relocation tables are resolved at start and made read-only.
-foreach(binary ${KIOSK_INSTALLED_BINARIES})
+foreach(binary ${KIOSK_INSTALLED_BINARIES} taviro-kiosk-x11-changes)
   target_link_options(${binary} PRIVATE -Wl,-z,relro,-z,now)
 endforeach()
 
 install(TARGETS ${KIOSK_INSTALLED_BINARIES} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${KIOSK_PACKAGING_DIR}/taviro-kiosk-session DESTINATION lib/${KIOSK_PACKAGE_NAME})
+# Run by the launcher only, beside it.
+install(TARGETS taviro-kiosk-x11-changes RUNTIME DESTINATION lib/${KIOSK_PACKAGE_NAME})
 install(FILES ${KIOSK_PACKAGING_DIR}/xorg.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/${KIOSK_PACKAGE_NAME})
 install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-x11.service ${KIOSK_PACKAGING_DIR}/taviro-kiosk-wayland.service
         DESTINATION ${KIOSK_SYSTEM_UNIT_DIR})

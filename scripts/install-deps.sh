@@ -7,9 +7,9 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   qt6-qpa-plugins
-  libsodium-dev libbenchmark-dev libsystemd-dev libxcb1-dev libxcb-dpms0-dev
+  libsodium-dev libbenchmark-dev libsystemd-dev libxcb1-dev libxcb-dpms0-dev libxcb-randr0-dev libxcb-xinput-dev
   fonts-noto-cjk
-  xvfb xauth xdotool x11-utils libx11-dev x11-xserver-utils imagemagick bc socat
+  xvfb xauth xdotool x11-utils libx11-dev x11-xserver-utils xinput imagemagick bc socat
   # The package, its sessions and their tests.
   dpkg-dev lintian man-db systemd adduser procps
   xinit xserver-xorg-core xserver-xorg-input-libinput cage xwayland grim qt6-wayland

@@ -19,6 +19,7 @@ EXPECTED_FILES="\
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk-preview
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk-set-exit-code
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-session
+-rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-x11-changes
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/copyright
 -rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-preview.1.gz
@@ -28,7 +29,7 @@ EXPECTED_FILES="\
 -rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf"
 # What the binaries load at run time without linking it, and what the two
 # sessions run; the libraries they link come from shlibdeps.
-REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core cage xwayland seatd adduser libqt6gui6 libsodium23)
+REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd adduser libqt6gui6 libsodium23 libxcb-randr0 libxcb-xinput0)
 
 # 1. The package, from the binaries of this build.
 (cd "$BIN_DIR" && timeout 300 cpack -G DEB -B "$E2E_TMP/package" >"$E2E_TMP/cpack.log" 2>&1) \
@@ -62,7 +63,7 @@ $(diff <(echo "$EXPECTED_FILES") <(echo "$files"))"
 # 4. Stripped binaries with full RELRO (a read-only GOT, bound at start).
 ROOT="$E2E_TMP/root"
 dpkg-deb -x "$deb" "$ROOT"
-for binary in "$ROOT"/usr/bin/*; do
+for binary in "$ROOT"/usr/bin/* "$ROOT"/usr/lib/taviro-kiosk/taviro-kiosk-x11-changes; do
   name=$(basename "$binary")
   readelf -S "$binary" | grep -q '\.symtab' && e2e_fail "$name is not stripped"
   readelf -lW "$binary" | grep -q GNU_RELRO || e2e_fail "$name has no RELRO segment"
