@@ -39,7 +39,7 @@ start_session() {
   SESSION_DIR="$E2E_TMP/session-$name"
   mkdir -m 700 "$SESSION_DIR"
   TAVIRO_KIOSK="$BIN_DIR/taviro-kiosk" TAVIRO_KIOSK_SETTINGS="$XDG_CONFIG_HOME/taviro-kiosk/kiosk.conf" \
-    RUNTIME_DIRECTORY="$SESSION_DIR" timeout 120 "$LAUNCHER" x11 -- /usr/bin/Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp \
+    TAVIRO_KIOSK_X11_CHANGES="$BIN_DIR/taviro-kiosk-x11-changes" RUNTIME_DIRECTORY="$SESSION_DIR" timeout 120 "$LAUNCHER" x11 -- /usr/bin/Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp \
     >"$SESSION_DIR/session.log" 2>&1 &
   SESSION_PID=$!
   export DISPLAY=":$display" XAUTHORITY="$SESSION_DIR/Xauthority"
@@ -85,7 +85,8 @@ printf '#!/bin/sh\nenv >"%s/kiosk.env"\necho "$*" >"%s/kiosk.args"\nexit 3\n' "$
   >"$E2E_TMP/env-kiosk"
 printf '#!/bin/sh\nenv >"%s/server.env"\nexec /usr/bin/Xvfb "$@"\n' "$SESSION_DIR" >"$E2E_TMP/env-server"
 chmod 755 "$E2E_TMP/env-kiosk" "$E2E_TMP/env-server"
-TAVIRO_KIOSK="$E2E_TMP/env-kiosk" RUNTIME_DIRECTORY="$SESSION_DIR" NOTIFY_SOCKET=/run/test-notify \
+TAVIRO_KIOSK="$E2E_TMP/env-kiosk" TAVIRO_KIOSK_X11_CHANGES="$BIN_DIR/taviro-kiosk-x11-changes" \
+  RUNTIME_DIRECTORY="$SESSION_DIR" NOTIFY_SOCKET=/run/test-notify \
   WATCHDOG_USEC=3000000 WATCHDOG_PID=$$ \
   timeout 60 "$LAUNCHER" x11 -- "$E2E_TMP/env-server" ":$display" -screen 0 1080x1920x24 -nolisten tcp \
   >"$SESSION_DIR/session.log" 2>&1 &
