@@ -144,38 +144,36 @@ matrix_of() {
 }
 
 # 1. Outputs. The session starts on HDMI-1, which it turns before the kiosk
-# maps. Then, one change at a time: the table the server will list, what the
-# session must log, and an xrandr request it must not make.
+# maps. Then, one change at a time: the outputs the server lists, what the
+# session must log, and the outputs it must leave.
 start_session outputs "$STUBS/changes"
 wait_logged "HDMI-1: turned $TURN"
 grep -qx -- "--current --output HDMI-1 --rotate $TURN" "$SESSION_DIR/xrandr.calls" \
   || e2e_fail "HDMI-1 was not turned before the kiosk started: $(cat "$SESSION_DIR/xrandr.calls")"
+LIT="1920x1080+0+0 $TURN"
 CASES=(
   # A panel on a second connector: on at its preferred mode, turned.
-  "HDMI-1 connected 1920x1080+0+0 $TURN,HDMI-2 connected - normal|HDMI-2 connected: on at its preferred mode, turned $TURN|"
+  "HDMI-1 connected $LIT,HDMI-2 connected - normal|HDMI-2 connected: on at its preferred mode, turned $TURN|HDMI-1 connected $LIT,HDMI-2 connected $LIT"
   # The first panel unplugged while the second is lit: off.
-  "HDMI-1 disconnected 1920x1080+0+0 $TURN,HDMI-2 connected 1920x1080+0+0 $TURN|HDMI-1 disconnected: off|"
-  # The last panel unplugged: it keeps its CRTC, so the kiosk keeps a screen.
-  "HDMI-1 disconnected - normal,HDMI-2 disconnected 1920x1080+0+0 $TURN|HDMI-2 disconnected: kept on, no other output is connected|--output HDMI-2 --off"
-  # A panel back on the first connector: the ghost is off and the panel on, in one request.
-  "HDMI-1 connected - normal,HDMI-2 disconnected 1920x1080+0+0 $TURN|HDMI-1 connected: on at its preferred mode, turned $TURN|"
+  "HDMI-1 disconnected $LIT,HDMI-2 connected $LIT|HDMI-1 disconnected: off|HDMI-1 disconnected - normal,HDMI-2 connected $LIT"
+  # The last panel unplugged: it keeps its CRTC, so that the kiosk keeps a screen.
+  "HDMI-1 disconnected - normal,HDMI-2 disconnected $LIT|HDMI-2 disconnected: kept on, no other output is connected|HDMI-1 disconnected - normal,HDMI-2 disconnected $LIT"
+  # A panel back on the first connector: then the ghost goes.
+  "HDMI-1 connected - normal,HDMI-2 disconnected $LIT|HDMI-2 disconnected: off|HDMI-1 connected $LIT,HDMI-2 disconnected - normal"
 )
 for case in "${CASES[@]}"; do
-  IFS='|' read -r table expected forbidden <<<"$case"
-  tr ',' '\n' <<<"$table" >"$SESSION_DIR/outputs"
+  IFS='|' read -r before expected after <<<"$case"
+  tr ',' '\n' <<<"$before" >"$SESSION_DIR/outputs"
   : >"$SESSION_DIR/xrandr.calls"
   echo outputs >>"$SESSION_DIR/changes"
   wait_logged "$expected"
-  if [ -n "$forbidden" ] && grep -qF -- "$forbidden" "$SESSION_DIR/xrandr.calls"; then
-    e2e_fail "after '$table' the session asked for $forbidden"
-  fi
+  [ "$(cat "$SESSION_DIR/outputs")" = "$(tr ',' '\n' <<<"$after")" ] \
+    || e2e_fail "from '$before' the session left: $(cat "$SESSION_DIR/outputs") (xrandr calls: $(cat "$SESSION_DIR/xrandr.calls"))"
 done
+# Both in one request, the ghost's CRTC freed first for the new panel.
 grep -qx -- "--current --output HDMI-2 --off --output HDMI-1 --auto --rotate $TURN" "$SESSION_DIR/xrandr.calls" \
   || e2e_fail "the ghost and the new panel were not settled in one request: $(cat "$SESSION_DIR/xrandr.calls")"
-logged "HDMI-2 disconnected: off" || e2e_fail "the ghost HDMI-2 was not logged as off"
-expected_table=$'HDMI-1 connected 1920x1080+0+0 left\nHDMI-2 disconnected - normal'
-[ "$(cat "$SESSION_DIR/outputs")" = "$expected_table" ] \
-  || e2e_fail "the outputs ended as: $(cat "$SESSION_DIR/outputs")"
+logged "HDMI-1 connected: on at its preferred mode, turned $TURN" || e2e_fail "HDMI-1's return was not logged"
 # The watcher says nothing to the service manager.
 for record in changes.env xrandr.env; do
   grep -Eq '^(TAVIRO_KIOSK_)?NOTIFY_SOCKET=' "$SESSION_DIR/$record" \
