@@ -10,6 +10,9 @@
 # 2160 x 3840 output (x11-4k) is run by name only: emulated without KVM on a
 # busy 2-core machine, four times the pixels starved the kiosk's watchdog
 # pings (killed after 12 s, again and again), which a real box's CPU does not.
+# x11-replug, by name only too (a box of its own, minutes), moves the panel
+# from the first head of a two-head virtio-gpu to the second while the kiosk
+# runs: plugged into the empty one, then unplugged from the first.
 #
 #   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned)
 #
@@ -55,6 +58,9 @@ cp "$initrd" "$WORK/initrd.img"
 # drives only outputs whose driver imports buffers (PRIME): the standard VGA
 # card's does not, virtio-gpu's does, as do the GPUs of real boxes.
 declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
+# A case's own output, when it needs another: two heads on virtio-gpu, whose
+# second QEMU connects and disconnects while the box runs.
+declare -A CASE_DISPLAY=([x11-replug]=virtio-2)
 # case: session, output, [display] rotate, steps
 declare -A CASES=(
   [x11]="x11 1080x1920 0 kill,hang,exit,settings,stop"
@@ -62,6 +68,7 @@ declare -A CASES=(
   [x11-turned]="x11 1920x1080 90 exit"
   [wayland-turned]="wayland 1920x1080 90 exit"
   [x11-4k]="x11 2160x3840 0 exit"
+  [x11-replug]="x11 1080x1920 0 replug"
 )
 
 settings="$WORK/root/etc/taviro-kiosk/kiosk.conf"
@@ -76,7 +83,7 @@ for name in "${cases[@]}"; do
   [ "$rotation" = 0 ] || sed -i "/^\[display\]/a rotate = $rotation" "$settings"
   boot_make_image "$WORK/root" "taviro-kiosk-$session.service" "$WORK/$name/disk.img"
   phase "$name: disk image"
-  python3 "$here/session_check.py" --session "$session" --display "${DISPLAY_DEVICE[$session]}" \
+  python3 "$here/session_check.py" --session "$session" --display "${CASE_DISPLAY[$name]:-${DISPLAY_DEVICE[$session]}}" \
     --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
     --image "$WORK/$name/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \

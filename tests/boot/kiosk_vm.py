@@ -117,7 +117,13 @@ class KioskVm:
     DISPLAYS = {
         "vga": "VGA,edid=on,xres={width},yres={height},vgamem_mb=64",
         "virtio": "virtio-gpu-pci,edid=on,xres={width},yres={height}",
+        # Two connectors, the second empty at boot. A head is plugged in or
+        # out through a VNC server of its own: a client's SetDesktopSize
+        # becomes the head's mode (0 x 0: nothing connected), and the guest
+        # gets a hotplug event, as from a panel's cable.
+        "virtio-2": "virtio-gpu-pci,id=gpu,max_outputs=2,edid=on,xres={width},yres={height}",
     }
+    HEADS = {"vga": 1, "virtio": 1, "virtio-2": 2}
 
     def __init__(self, work_dir, image, kernel, initrd, display="vga", screen=(DESIGN_WIDTH, DESIGN_HEIGHT),
                  memory_mb=2048):
@@ -139,6 +145,8 @@ class KioskVm:
         self._qmp_buffer = b""
         self._token = 0
         self._shots = 0
+        self._head_clients = {}
+        self._head_sized = set()
         self.started_at = None
 
     # ---- the machine -----------------------------------------------------
@@ -148,6 +156,10 @@ class KioskVm:
             if os.path.exists(path):
                 os.unlink(path)
         width, height = self.screen_size
+        vnc = []
+        if self.HEADS[self.display] > 1:
+            for head in range(self.HEADS[self.display]):
+                vnc += ["-vnc", f"unix:{self._head_path(head)},id=head{head},display=gpu,head={head}"]
         command = [
             "qemu-system-x86_64",
             "-machine", "q35", "-accel", "tcg,thread=multi", "-smp", "2", "-m", str(self.memory_mb),
@@ -157,6 +169,7 @@ class KioskVm:
             "-vga", "none", "-device", self.DISPLAYS[self.display].format(width=width, height=height),
             "-device", "qemu-xhci", "-device", "usb-tablet",
             "-nic", "none", "-display", "none", "-no-reboot",
+            *vnc,
             "-serial", f"unix:{self._serial_path},server=on,wait=off",
             "-qmp", f"unix:{self._qmp_path},server=on,wait=off",
         ]
@@ -168,6 +181,52 @@ class KioskVm:
         self._qmp_read()  # the greeting
         self.qmp("qmp_capabilities")
         threading.Thread(target=self._read_console, daemon=True).start()
+
+    def _head_path(self, head):
+        return os.path.join(self.work_dir, f"head{head}.sock")
+
+    def plug_head(self, head, width, height):
+        """Connects a panel of width x height to the head, or with 0 x 0
+        disconnects it: a VNC client of the head asks for that desktop size
+        (SetDesktopSize), which QEMU hands the GPU as the head's mode."""
+        sock = self._head_clients.get(head)
+        if sock is None:
+            sock = self._connect(self._head_path(head))
+            sock.settimeout(30)
+
+            def read(n):
+                data = b""
+                while len(data) < n:
+                    more = sock.recv(n - len(data))
+                    if not more:
+                        raise BootTestFailure(f"head {head}'s VNC server closed the connection")
+                    data += more
+                return data
+
+            if not read(12).startswith(b"RFB 003."):
+                raise BootTestFailure(f"head {head}: not a VNC server")
+            sock.sendall(b"RFB 003.008\n")
+            types = read(read(1)[0])
+            if 1 not in types:
+                raise BootTestFailure(f"head {head}: the VNC server wants authentication ({list(types)})")
+            sock.sendall(b"\x01")
+            if read(4) != b"\0\0\0\0":
+                raise BootTestFailure(f"head {head}: the VNC server refused the connection")
+            sock.sendall(b"\x01")  # ClientInit, shared
+            init = read(24)
+            read(int.from_bytes(init[20:24], "big"))  # the desktop's name
+            self._head_clients[head] = sock
+        # SetDesktopSize with one screen of that size; the client stays
+        # connected, and never asks for a picture. QEMU drops a request for
+        # the size it last heard of, and before any request that is 0 x 0,
+        # even for the head connected at boot: that one first hears its size.
+        sizes = [(width, height)]
+        if (width, height) == (0, 0) and head not in self._head_sized:
+            sizes.insert(0, self.screen_size)
+        for w, h in sizes:
+            screen = (0).to_bytes(4, "big") + bytes(4) + w.to_bytes(2, "big") + h.to_bytes(2, "big") + bytes(4)
+            sock.sendall(bytes([251, 0]) + w.to_bytes(2, "big") + h.to_bytes(2, "big") + bytes([1, 0]) + screen)
+        self._head_sized.add(head)
 
     def _connect(self, path, seconds=30):
         deadline = time.monotonic() + seconds
@@ -195,7 +254,7 @@ class KioskVm:
             except subprocess.TimeoutExpired:
                 self._process.kill()
                 self._process.wait()
-        for sock in (self._serial, self._qmp):
+        for sock in (self._serial, self._qmp, *self._head_clients.values()):
             if sock:
                 sock.close()
 
@@ -285,10 +344,13 @@ class KioskVm:
                 raise BootTestFailure(f"qemu refused {command}: {reply['error']}")
             return reply.get("return")
 
-    def screendump(self, name=None):
+    def screendump(self, name=None, head=0):
         self._shots += 1
         path = os.path.join(self.work_dir, name or f"screen-{self._shots:03d}.ppm")
-        self.qmp("screendump", filename=path)
+        if self.HEADS[self.display] > 1:
+            self.qmp("screendump", filename=path, device="gpu", head=head)
+        else:
+            self.qmp("screendump", filename=path)
         return Screen(path)
 
     def _tablet_position(self, x, y):

@@ -9,6 +9,9 @@ technician do to it, looking at the real screen and the real journal:
   settings   a file the kiosk refuses: the unit failed with the file's line in
              its status, a login prompt on tty1; fixed, a restart brings it back
   stop       systemctl stop: a login prompt on tty1
+  replug     (X11, two heads) a panel plugged into the empty second connector
+             shows the kiosk; the first one unplugged is turned off, and the
+             same run of the kiosk goes on on the second
 
 Prints one line per figure; on a failure, the journal lines that explain it
 and the last screendump's path.
@@ -72,8 +75,8 @@ class SessionCheck:
             f"-p NRestarts -p StatusText {UNIT}")
         return dict(line.split("=", 1) for line in output.splitlines() if "=" in line)
 
-    def slide_on_screen(self):
-        self.last_screen = self.vm.screendump()
+    def slide_on_screen(self, head=0):
+        self.last_screen = self.vm.screendump(head=head)
         return slide_shown(self.last_screen, self.panel) is not None
 
     def login_prompt_on_tty1(self):
@@ -194,6 +197,35 @@ class SessionCheck:
         seconds = self.wait_back("restart after the fix", RESTART_SECONDS, since, (failed["InvocationID"],))
         self.figure("fixed file, restart to the slide", seconds)
 
+    def journal_has(self, pattern):
+        status, _ = self.vm.shell(f"journalctl -b -u 'taviro-kiosk*' --no-pager -o cat | grep -Eq '{pattern}'")
+        return status == 0
+
+    def replug(self, state):
+        """A panel moved from the first connector to the second while the
+        kiosk runs: nothing but the session turns the new output on, and the
+        old one off once it is unplugged."""
+        width, height = self.panel.width, self.panel.height
+        since = time.monotonic()
+        self.vm.plug_head(1, width, height)
+        wait_for("the journal: the second output turned on", RESTART_SECONDS,
+                 lambda: self.journal_has("connected: on at its preferred mode"), 1.0)
+        wait_for("a slide on the second output", 60, lambda: self.slide_on_screen(head=1), 0.5)
+        self.figure("second panel plugged in to a slide on it", time.monotonic() - since)
+        since = time.monotonic()
+        self.vm.plug_head(0, 0, 0)
+        wait_for("the journal: the first output turned off", RESTART_SECONDS,
+                 lambda: self.journal_has("disconnected: off"), 1.0)
+        wait_for("a slide on the second output after the first went", 60,
+                 lambda: self.slide_on_screen(head=1), 0.5)
+        self.figure("first panel unplugged to its output off, the slide on the second", time.monotonic() - since)
+        after = self.unit()
+        if after["ActiveState"] != "active" or after["InvocationID"] != state["InvocationID"]:
+            raise BootTestFailure(f"the kiosk did not stay up through the panels' move: {after}")
+        lines = self.vm.must("journalctl -b -u 'taviro-kiosk*' --no-pager -o cat | grep -E 'connected: '")
+        self.ok(f"same run of the kiosk; the session logged: {' / '.join(lines.splitlines())}")
+        return after
+
     def stop(self):
         since = time.monotonic()
         self.vm.must(f"systemctl stop {UNIT}")
@@ -243,6 +275,8 @@ def main():
             state = check.hang(state)
         if "exit" in steps:
             state = check.exit_code(state)
+        if "replug" in steps:
+            state = check.replug(state)
         if "settings" in steps:
             check.refused_settings(state)
         if "stop" in steps:
