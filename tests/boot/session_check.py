@@ -106,7 +106,10 @@ class SessionCheck:
             raise BootTestFailure(f"the unit's status text is {state['StatusText']!r}")
         self.ok(f"{UNIT} active, status \"{state['StatusText']}\"")
         cgroup = self.vm.must(f"systemctl show -p ControlGroup --value {UNIT}")
-        processes = self.vm.must(f"for p in $(cat /sys/fs/cgroup{cgroup}/cgroup.procs); do cat /proc/$p/comm; done")
+        # A process may end between the listing and the look (the session's
+        # xrandr and xinput calls while it settles the outputs).
+        processes = self.vm.must(
+            f"for p in $(cat /sys/fs/cgroup{cgroup}/cgroup.procs); do cat /proc/$p/comm 2>/dev/null || :; done")
         if "taviro-kiosk" not in processes.split():
             raise BootTestFailure(f"the kiosk is not in the service's cgroup {cgroup}: {processes}")
         self.ok(f"the kiosk runs in the service's cgroup ({' '.join(processes.split())})")
