@@ -25,20 +25,21 @@ template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 template <typename T>
-Reply<T> owned(T *reply) {
+Reply<T> owned(T* reply) {
   return Reply<T>(reply, &std::free);
 }
 
 // Each line reaches the session at once: a pipe would otherwise hold it.
-void say(const char *line) {
+void say(const char* line) {
   std::fputs(line, stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
-bool selectOutputChanges(xcb_connection_t *connection, xcb_window_t root) {
+bool selectOutputChanges(xcb_connection_t* connection, xcb_window_t root) {
   auto version = owned(xcb_randr_query_version_reply(
-      connection, xcb_randr_query_version(connection, XCB_RANDR_MAJOR_VERSION, XCB_RANDR_MINOR_VERSION), nullptr));
+      connection, xcb_randr_query_version(connection, XCB_RANDR_MAJOR_VERSION, XCB_RANDR_MINOR_VERSION),
+      nullptr));
   // Outputs and their connection state came with RandR 1.2.
   if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 2)) {
     std::fprintf(stderr, "taviro-kiosk-x11-changes: the X server has no RandR 1.2\n");
@@ -47,15 +48,16 @@ bool selectOutputChanges(xcb_connection_t *connection, xcb_window_t root) {
   auto cookie = xcb_randr_select_input_checked(
       connection, root, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
   if (auto error = owned(xcb_request_check(connection, cookie))) {
-    std::fprintf(stderr, "taviro-kiosk-x11-changes: RandR refused the selection (error %d)\n", error->error_code);
+    std::fprintf(stderr, "taviro-kiosk-x11-changes: RandR refused the selection (error %d)\n",
+                 error->error_code);
     return false;
   }
   return true;
 }
 
-bool selectDeviceChanges(xcb_connection_t *connection, xcb_window_t root) {
-  auto version = owned(xcb_input_xi_query_version_reply(
-      connection, xcb_input_xi_query_version(connection, 2, 0), nullptr));
+bool selectDeviceChanges(xcb_connection_t* connection, xcb_window_t root) {
+  auto version = owned(
+      xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 0), nullptr));
   if (!version || version->major_version < 2) {
     std::fprintf(stderr, "taviro-kiosk-x11-changes: the X server has no XInput 2\n");
     return false;
@@ -66,13 +68,14 @@ bool selectDeviceChanges(xcb_connection_t *connection, xcb_window_t root) {
   } selection = {{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
   auto cookie = xcb_input_xi_select_events_checked(connection, root, 1, &selection.head);
   if (auto error = owned(xcb_request_check(connection, cookie))) {
-    std::fprintf(stderr, "taviro-kiosk-x11-changes: XInput refused the selection (error %d)\n", error->error_code);
+    std::fprintf(stderr, "taviro-kiosk-x11-changes: XInput refused the selection (error %d)\n",
+                 error->error_code);
     return false;
   }
   return true;
 }
 
-void reportEnabledDevices(const xcb_input_hierarchy_event_t *event) {
+void reportEnabledDevices(const xcb_input_hierarchy_event_t* event) {
   auto info = xcb_input_hierarchy_infos_iterator(event);
   for (; info.rem > 0; xcb_input_hierarchy_info_next(&info)) {
     // A device's axes (and so its transformation matrix) exist once it is
@@ -87,19 +90,19 @@ void reportEnabledDevices(const xcb_input_hierarchy_event_t *event) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc > 1) {
     std::fprintf(stderr, "usage: %s   (watches $DISPLAY)\n", argv[0]);
     return 64;
   }
-  xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(connection)) {
     std::fprintf(stderr, "taviro-kiosk-x11-changes: cannot open the display\n");
     return 1;
   }
   xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const xcb_query_extension_reply_t *randr = xcb_get_extension_data(connection, &xcb_randr_id);
-  const xcb_query_extension_reply_t *input = xcb_get_extension_data(connection, &xcb_input_id);
+  const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+  const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection, &xcb_input_id);
   if (!randr || !randr->present || !input || !input->present) {
     std::fprintf(stderr, "taviro-kiosk-x11-changes: the X server lacks RandR or XInput\n");
     return 1;
@@ -114,14 +117,14 @@ int main(int argc, char **argv) {
     if (type == randr->first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
       say("outputs");
     } else if (type == randr->first_event + XCB_RANDR_NOTIFY) {
-      auto notify = reinterpret_cast<const xcb_randr_notify_event_t *>(event.get());
+      auto notify = reinterpret_cast<const xcb_randr_notify_event_t*>(event.get());
       if (notify->subCode == XCB_RANDR_NOTIFY_OUTPUT_CHANGE) {
         say("outputs");
       }
     } else if (type == XCB_GE_GENERIC) {
-      auto generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event.get());
+      auto generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
       if (generic->extension == input->major_opcode && generic->event_type == XCB_INPUT_HIERARCHY) {
-        reportEnabledDevices(reinterpret_cast<const xcb_input_hierarchy_event_t *>(event.get()));
+        reportEnabledDevices(reinterpret_cast<const xcb_input_hierarchy_event_t*>(event.get()));
       }
     }
   }
