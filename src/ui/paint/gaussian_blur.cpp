@@ -192,24 +192,43 @@ void tintScaledCoverageInto(const QImage& alphaMask, QColor color, qreal scale, 
   const int height = alphaMask.height();
   const std::vector<Sample> columns = samplesAlong(size.width(), scale, phase.x());
   const std::vector<Sample> rows = samplesAlong(size.height(), scale, phase.y());
-  // Beyond the mask there is no coverage; a zero row stands in for the rows
-  // above and below it.
-  const std::vector<uchar> clear(std::size_t(width), 0);
-  auto rowAt = [&](int y) { return y < 0 || y >= height ? clear.data() : alphaMask.constScanLine(y); };
-  auto at = [width](const uchar* row, int x) { return x < 0 || x >= width ? 0 : int(row[x]); };
+  // Every drawn frame of a pulse tints a new glow, so this runs per frame:
+  // each mask row is scaled across once, into coverage times 256, and kept
+  // while the rows drawn from it last; a drawn pixel then costs one blend of
+  // two of those and a look-up. Beyond the mask there is no coverage: one
+  // clear pixel pads the row on the left and two on the right, where the
+  // last samples may fall.
+  std::vector<uchar> padded(std::size_t(width) + 3, 0);
+  auto across = [&](int y, std::vector<quint16>& scaled) {
+    if (y < 0 || y >= height) {
+      std::fill(scaled.begin(), scaled.end(), quint16(0));
+      return;
+    }
+    std::copy_n(alphaMask.constScanLine(y), width, padded.begin() + 1);
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+      const Sample column = columns[x];
+      const uchar* pair = padded.data() + (column.first + 1);
+      scaled[x] = quint16(pair[0] * (256 - column.weight) + pair[1] * column.weight);
+    }
+  };
+  std::vector<quint16> upper(columns.size()), lower(columns.size());
+  int upperRow = -2, lowerRow = -2;  // no mask row is -2 away
   for (int y = 0; y < size.height(); ++y) {
     const Sample row = rows[std::size_t(y)];
-    const uchar* upper = rowAt(row.first);
-    const uchar* lower = rowAt(row.first + 1);
-    auto* dst = reinterpret_cast<QRgb*>(into.scanLine(y));
-    for (int x = 0; x < size.width(); ++x) {
-      const Sample column = columns[std::size_t(x)];
-      const int top =
-          at(upper, column.first) * (256 - column.weight) + at(upper, column.first + 1) * column.weight;
-      const int bottom =
-          at(lower, column.first) * (256 - column.weight) + at(lower, column.first + 1) * column.weight;
-      dst[x] = byCoverage[(top * (256 - row.weight) + bottom * row.weight + (1 << 15)) >> 16];
+    if (row.first != upperRow) {
+      if (row.first == lowerRow) {
+        std::swap(upper, lower);
+      } else {
+        across(row.first, upper);
+      }
+      upperRow = row.first;
+      across(row.first + 1, lower);
+      lowerRow = row.first + 1;
     }
+    auto* dst = reinterpret_cast<QRgb*>(into.scanLine(y));
+    const int below = row.weight, above = 256 - row.weight;
+    for (std::size_t x = 0; x < columns.size(); ++x)
+      dst[x] = byCoverage[(upper[x] * above + lower[x] * below + (1 << 15)) >> 16];
   }
 }
 
