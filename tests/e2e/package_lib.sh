@@ -58,6 +58,15 @@ pkg_pixel_near() {
   done
 }
 
+# The session a test started (SESSION_PID), and everything below it, killed:
+# a failed check leaves no session behind.
+SESSION_PID=""
+pkg_stop_session() {
+  [ -n "$SESSION_PID" ] || return 0
+  local pid
+  for pid in $(pkg_descendants "$SESSION_PID") "$SESSION_PID"; do kill -s KILL "$pid" 2>/dev/null || true; done
+}
+
 # Installs an EXIT trap that runs `cleanup` and then lib.sh's teardown, which
 # must still see the test's own exit status.
 pkg_trap_exit() {

@@ -72,13 +72,7 @@ EOF
 chmod +x "$STUBS"/*
 
 ulimit -c 0
-SESSION_PID=""
-stop_session() {
-  [ -n "$SESSION_PID" ] || return 0
-  local pid
-  for pid in $(pkg_descendants "$SESSION_PID") "$SESSION_PID"; do kill -s KILL "$pid" 2>/dev/null || true; done
-}
-pkg_trap_exit stop_session
+pkg_trap_exit pkg_stop_session
 
 # Starts a session on an Xvfb of its own with the stand-in kiosk and xrandr,
 # the given event source, and the service manager's notify socket set; waits

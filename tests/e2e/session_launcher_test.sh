@@ -20,14 +20,7 @@ CONFIRM=(570 1168)
 DIMMED_BACKGROUND=$(printf '%02x%02x%02x' $((0x31 * 117 / 255)) $((0x1b * 117 / 255)) $((0x92 * 117 / 255)))
 
 ulimit -c 0
-SESSION_PID=""
-# A failed check leaves no session behind.
-stop_session() {
-  [ -n "$SESSION_PID" ] || return 0
-  local pid
-  for pid in $(pkg_descendants "$SESSION_PID") "$SESSION_PID"; do kill -s KILL "$pid" 2>/dev/null || true; done
-}
-pkg_trap_exit stop_session
+pkg_trap_exit pkg_stop_session
 printf '%s\n' "$CODE" | "$BIN_DIR/taviro-kiosk-set-exit-code" --file "$XDG_CONFIG_HOME/taviro-kiosk/kiosk.conf" \
   || e2e_fail "could not set the exit code"
 

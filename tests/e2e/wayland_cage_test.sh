@@ -49,14 +49,8 @@ session_env=(env -i PATH=/usr/bin:/bin HOME="$USER_DIR/session" LANG=C.UTF-8
   XDG_RUNTIME_DIR="$USER_DIR/runtime" XDG_CONFIG_HOME="$USER_DIR/config"
   RUNTIME_DIRECTORY="$USER_DIR/session" TAVIRO_KIOSK="$USER_DIR/bin/taviro-kiosk"
   DISPLAY="$DISPLAY" WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 WLR_LIBINPUT_NO_DEVICES=1)
-SESSION_PID=""
-stop_session() {
-  local pid
-  [ -n "$SESSION_PID" ] || return 0
-  for pid in $(pkg_descendants "$SESSION_PID") "$SESSION_PID"; do kill -s KILL "$pid" 2>/dev/null || true; done
-}
 clean_up() {
-  stop_session
+  pkg_stop_session
   rm -rf "$USER_DIR"
 }
 pkg_trap_exit clean_up
@@ -120,7 +114,7 @@ status=0
 wait "$SESSION_PID" || status=$?
 [ "$status" = 137 ] || e2e_fail "a killed kiosk ended the session with status $status, expected 137: $(cat "$E2E_TMP/session.log")"
 
-stop_session
+pkg_stop_session
 
 # A landscape output with the panel turned 90 degrees: cage turns its output,
 # which is then portrait for the kiosk, and the design fills it at ratio 1.

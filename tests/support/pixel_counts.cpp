@@ -1,5 +1,8 @@
 #include "support/pixel_counts.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "support/test_support.h"
 
 namespace testing_support {
@@ -32,6 +35,17 @@ int countPixels(const QImage& image, const std::function<bool(QRgb)>& matches, Q
 int countNear(const QImage& image, QRgb color, int tolerance, QRect within) {
   return countPixels(
       image, [&](QRgb pixel) { return colorNear(pixel, color, tolerance); }, within);
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b) {
+  Q_ASSERT(a.size() == b.size() && a.format() == b.format() && a.depth() == 32);
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const uchar* p = a.constScanLine(y);
+    const uchar* q = b.constScanLine(y);
+    for (int i = 0; i < a.width() * 4; ++i) largest = std::max(largest, std::abs(p[i] - q[i]));
+  }
+  return largest;
 }
 
 }  // namespace testing_support

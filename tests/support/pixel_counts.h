@@ -15,5 +15,8 @@ QRect boundingBoxOf(const QImage& image, const std::function<bool(QRgb)>& matche
 int countPixels(const QImage& image, const std::function<bool(QRgb)>& matches, QRect within = {});
 // The pixels within `tolerance` of `colour` in every channel.
 int countNear(const QImage& image, QRgb color, int tolerance, QRect within = {});
+// The largest difference of any channel (alpha included) between two
+// 32-bit images of one size and format, as stored.
+int largestChannelDifference(const QImage& a, const QImage& b);
 
 }  // namespace testing_support

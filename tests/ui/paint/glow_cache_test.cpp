@@ -1,5 +1,6 @@
 #include "ui/paint/glow_cache.h"
 #include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 #include "support/test_support.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/mask_tinter.h"
@@ -55,8 +56,8 @@ int densestCoverage(const QImage& mask) {
 }
 
 // The glow as it was made before it was cut down: the line's whole box, as
-// tall as the font's line, with room for the blur on every side.
-ui::GlowCache::Glow wholeLineGlow(const Request& r) {
+// tall as the font's line, with room for the blur on every side, made at `ratio`.
+ui::GlowCache::Glow wholeLineGlowAt(const Request& r, qreal ratio) {
   const QFont font = fontOf(r.size, r.letterSpacing);
   const QFontMetricsF metrics(font);
   const double sigma = ui::sigmaForBlurRadius(ui::GlowCache::quantisedBlurRadius(r.blurRadius));
@@ -64,8 +65,12 @@ ui::GlowCache::Glow wholeLineGlow(const Request& r) {
   const QSize size(int(std::ceil(metrics.horizontalAdvance(r.text))) + 2 * pad,
                    int(std::ceil(metrics.ascent() + metrics.descent())) + 2 * pad);
   const QPointF baseline(pad, pad + metrics.ascent());
-  const qreal kept = ui::GlowCache::keptRatio(r.devicePixelRatio, r.blurRadius);
-  return {ui::textGlowMask(r.text, font, size, baseline, sigma, kept), -baseline};
+  return {ui::textGlowMask(r.text, font, size, baseline, sigma, ratio), -baseline};
+}
+
+// The same at the ratio the cache keeps it at.
+ui::GlowCache::Glow wholeLineGlow(const Request& r) {
+  return wholeLineGlowAt(r, ui::GlowCache::keptRatio(r.devicePixelRatio, r.blurRadius));
 }
 
 // A glow's coverage at a device pixel counted from its text's baseline origin; clear outside its mask.
@@ -263,15 +268,7 @@ void GlowCacheTest::wideGlowKeptOnTheDesignGridDrawsAsTheGlowMadeAtRatioTwo() {
   const ui::GlowCache::Glow kept = ask(cache, request);
   QCOMPARE(kept.mask.devicePixelRatio(), 1.0);
   // The glow as it was made before: the whole line's glyphs drawn and blurred at the ratio drawn at.
-  const QFont font = fontOf(request.size, request.letterSpacing);
-  const QFontMetricsF metrics(font);
-  const double sigma = ui::sigmaForBlurRadius(ui::GlowCache::quantisedBlurRadius(request.blurRadius));
-  const int pad = ui::blurExtent(sigma) + 2;
-  const QSize size(int(std::ceil(metrics.horizontalAdvance(request.text))) + 2 * pad,
-                   int(std::ceil(metrics.ascent() + metrics.descent())) + 2 * pad);
-  const QPointF baseline(pad, pad + metrics.ascent());
-  const ui::GlowCache::Glow sharp{
-      ui::textGlowMask(request.text, font, size, baseline, sigma, request.devicePixelRatio), -baseline};
+  const ui::GlowCache::Glow sharp = wholeLineGlowAt(request, request.devicePixelRatio);
   auto draw = [&](const ui::GlowCache::Glow& glow) {
     QImage canvas(QSize(900, 400) * request.devicePixelRatio, QImage::Format_RGB32);
     canvas.setDevicePixelRatio(request.devicePixelRatio);
@@ -282,13 +279,7 @@ void GlowCacheTest::wideGlowKeptOnTheDesignGridDrawsAsTheGlowMadeAtRatioTwo() {
   };
   const QImage expected = pictures.keep(draw(sharp), "made at the ratio");
   const QImage actual = pictures.keep(draw(kept), "kept on the grid");
-  int worst = 0;
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x) {
-      const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                        std::abs(qBlue(a) - qBlue(e))});
-    }
+  const int worst = testing_support::largestChannelDifference(actual, expected);
   QVERIFY2(worst <= kKeptOnGridTolerance, qPrintable(QStringLiteral("off by %1").arg(worst)));
 }
 

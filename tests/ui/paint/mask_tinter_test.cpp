@@ -1,5 +1,6 @@
 #include "ui/paint/mask_tinter.h"
 #include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/text_glow.h"
 #include "ui/paint/text_style.h"
@@ -230,13 +231,7 @@ void MaskTinterTest::maskOfALowerRatioIsScaledUpAsQtScalesIt() {
   ui::MaskTinter tinter;
   const QImage actual =
       pictures.keep(paint([&](QPainter& p) { tinter.draw(p, at, mask, QColor::fromRgb(color)); }), "actual");
-  int worst = 0;
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x) {
-      const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                        std::abs(qBlue(a) - qBlue(e))});
-    }
+  const int worst = testing_support::largestChannelDifference(actual, expected);
   // Qt blends the four premultiplied neighbours, the tinter their coverage
   // and then tints: the two round differently, by up to two levels.
   QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1").arg(worst)));

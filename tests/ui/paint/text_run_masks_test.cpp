@@ -1,5 +1,6 @@
 #include "ui/paint/text_run_masks.h"
 #include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 #include "ui/paint/text_style.h"
 
 #include <QtTest>
@@ -44,17 +45,6 @@ QImage filledFromOutline(qreal ratio, QPointF origin, const QPainterPath& outlin
   return image;
 }
 
-int largestChannelDifference(const QImage& a, const QImage& b) {
-  int largest = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q))});
-    }
-  return largest;
-}
-
 }  // namespace
 
 class TextRunMasksTest : public QObject {
@@ -94,7 +84,7 @@ void TextRunMasksTest::drawsWhatTheOutlineFillDraws() {
       QVERIFY(masks.draw(painter, origin, text, outline, kCyan));
     }
     pictures.keep(image, pass);
-    const int difference = largestChannelDifference(image, expected);
+    const int difference = testing_support::largestChannelDifference(image, expected);
     // Blending a tinted mask rounds once more than filling does.
     QVERIFY2(difference <= 1, qPrintable(QStringLiteral("%1: %2 levels apart").arg(pass).arg(difference)));
   }

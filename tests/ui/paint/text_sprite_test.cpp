@@ -1,5 +1,6 @@
 #include "ui/paint/text_sprite.h"
 #include "support/failure_pictures.h"
+#include "support/pixel_counts.h"
 #include "support/slide_stage.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/text_glow.h"
@@ -66,17 +67,6 @@ WholeBox wholeBox(const QString& text, const ui::TextStyle& s, qreal ratio) {
   QPainter p(&image);
   ui::drawTextRun(p, baseline, text, s.font(), s.color);
   return {image, QPointF(pad, pad)};
-}
-
-int largestChannelDifference(const QImage& a, const QImage& b) {
-  Q_ASSERT(a.size() == b.size() && a.format() == b.format());
-  int largest = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const uchar* p = a.constScanLine(y);
-    const uchar* q = b.constScanLine(y);
-    for (int i = 0; i < a.width() * 4; ++i) largest = std::max(largest, std::abs(p[i] - q[i]));
-  }
-  return largest;
 }
 
 }  // namespace
@@ -237,7 +227,7 @@ void TextSpriteTest::keepsOnlyItsInkAndPaintsTheWholeBoxsPixels() {
       const QImage cut = pictures.keep(paint([&](QPainter& p) { sprite.paint(p, at); }), "cut");
       const QImage expected =
           pictures.keep(paint([&](QPainter& p) { p.drawImage(at - whole.origin, whole.image); }), "whole");
-      const int apart = largestChannelDifference(cut, expected);
+      const int apart = testing_support::largestChannelDifference(cut, expected);
       QVERIFY2(apart <= tolerance, qPrintable(QStringLiteral("%1 levels apart at (%2, %3), %4")
                                                   .arg(apart)
                                                   .arg(at.x())
