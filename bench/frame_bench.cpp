@@ -1,7 +1,8 @@
 // Frame cost of the whole kiosk: one 20 s carousel cycle at 60 frames a
-// second in virtual time, offscreen at 1080 × 1920, painting what each frame
-// changed the way the product does. Reports the median, 99th percentile and
-// worst frame time next to a plain full-window fill measured in the same run,
+// second in virtual time, offscreen at 1080 × 1920 (at QT_SCALE_FACTOR's
+// ratio: 2 stands for a 4K panel), painting what each frame changed the way
+// the product does. Reports the median, 99th percentile and worst frame time
+// next to a plain fill of the whole window's pixels measured in the same run,
 // for the first cycle of a freshly started kiosk (cold caches) and for a
 // cycle of a kiosk that has already run one.
 
@@ -51,8 +52,17 @@ void flushPaints() {
   QCoreApplication::processEvents();
 }
 
+// The window's whole backing store, at the screen's device pixel ratio
+// (QT_SCALE_FACTOR=2 stands for a 4K panel): four times the pixels there.
+QImage fullWindow() {
+  const qreal ratio = qApp->devicePixelRatio();
+  QImage target(app::VirtualKiosk::kWindowSize * ratio, QImage::Format_ARGB32_Premultiplied);
+  target.setDevicePixelRatio(ratio);
+  return target;
+}
+
 std::vector<double> fillSamples() {
-  QImage target(app::VirtualKiosk::kWindowSize, QImage::Format_ARGB32_Premultiplied);
+  QImage target = fullWindow();
   std::vector<double> samples;
   QElapsedTimer clock;
   for (int i = 0; i < 600; ++i) {
@@ -129,7 +139,7 @@ void printCycle(const char* name, const std::vector<double>& frameTimes, double 
 }
 
 void BM_FullWindowFill(benchmark::State& state) {
-  QImage target(app::VirtualKiosk::kWindowSize, QImage::Format_ARGB32_Premultiplied);
+  QImage target = fullWindow();
   for (auto _ : state) {
     QPainter painter(&target);
     painter.fillRect(target.rect(), Qt::black);
