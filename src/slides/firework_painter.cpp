@@ -2,6 +2,7 @@
 
 #include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
+#include "ui/paint/mask_tinter.h"
 #include "ui/paint/ratio_painter.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@ namespace slides {
 
 namespace {
 
-// Blurred dots are blitted from sprites: one per colour and radius step.
+// Blurred dots are drawn from sprites: one per radius step, any colour.
 constexpr double kRadiusStep = 0.5;
 
 // std::uniform_real_distribution's output differs between library versions;
@@ -25,18 +26,18 @@ int spritePad(double radius) {
 }
 
 struct Sprite {
-  QImage image;
+  QImage mask;  // the blurred disc's coverage (Alpha8), tinted as it is drawn
   int pad = 0;  // the disc's centre sits at (pad, pad), in logical pixels
 };
 
-// Sprites stay in colour, four bytes a pixel: five colours by eleven radius
-// steps come to about 0.6 MB at ratio 1 (2.5 MB at ratio 2), and a burst
-// draws eighteen of them a frame, which tinting a mask each time would slow.
-const Sprite& dotSprite(QRgb color, int radiusSteps, qreal devicePixelRatio) {
+// Kept as coverage alone, one byte a pixel and one mask for every colour:
+// eleven radius steps come to about 0.1 MB at ratio 2, where five colours in
+// four bytes a pixel took 2.5 MB. Tinting the eighteen dots of a frame costs
+// about as many pixels as the burst's own canvas.
+const Sprite& dotSprite(int radiusSteps, qreal devicePixelRatio) {
   static QHash<quint64, Sprite> cache;
   // The ratio in 1/64ths keeps fractional ratios such as 1.25 and 1.5 apart.
-  const quint64 key =
-      (quint64(color) << 32) | (quint64(std::lround(devicePixelRatio * 64)) << 16) | quint64(radiusSteps);
+  const quint64 key = (quint64(std::lround(devicePixelRatio * 64)) << 16) | quint64(radiusSteps);
   auto it = cache.find(key);
   if (it != cache.end()) return *it;
   const double radius = radiusSteps * kRadiusStep;
@@ -53,8 +54,8 @@ const Sprite& dotSprite(QRgb color, int radiusSteps, qreal devicePixelRatio) {
     p.setBrush(Qt::black);
     p.drawEllipse(QPointF(sprite.pad, sprite.pad), radius, radius);
   }
-  sprite.image =
-      ui::coloredBlur(mask, FireworkPainter::kBlurSigma * devicePixelRatio, QColor::fromRgba(color));
+  ui::blurAlphaMask(mask, FireworkPainter::kBlurSigma * devicePixelRatio);
+  sprite.mask = std::move(mask);
   return *cache.insert(key, std::move(sprite));
 }
 
@@ -84,10 +85,11 @@ void FireworkPainter::paint(QPainter& canvas, QSizeF size) const {
   const qreal devicePixelRatio = ui::paintDevicePixelRatio(canvas);
   for (const Dot& dot : dotsAt(t, size)) {
     const int steps = int(std::lround(dot.radius / kRadiusStep));
-    const Sprite& sprite = dotSprite(dot.color.rgb() | 0xFF000000u, steps, devicePixelRatio);
+    const Sprite& sprite = dotSprite(steps, devicePixelRatio);
     canvas.setOpacity(savedOpacity * dot.color.alphaF());
     const QPointF centre(std::round(dot.centre.x()), std::round(dot.centre.y()));
-    canvas.drawImage(centre - QPointF(sprite.pad, sprite.pad), sprite.image);
+    ui::MaskTinter::shared().draw(canvas, centre - QPointF(sprite.pad, sprite.pad), sprite.mask,
+                                  QColor::fromRgb(dot.color.rgb() | 0xFF000000u));
   }
   canvas.setOpacity(savedOpacity);
 }
