@@ -95,6 +95,17 @@ void ContactPageState::initState() {
   _animController->addListener([this] { update(brandRepaintRect().toAlignedRect().adjusted(-1, -1, 1, 1)); });
   _animController->repeat();
   _layout();
+  _prepareSprites();
+}
+
+void ContactPageState::_prepareSprites() {
+  // The lines are rendered in frames of their own while the carousel moves
+  // the slide in, a line a frame: on a 4K panel each takes milliseconds, too
+  // many to add to the frame that first shows it beside the movement's own
+  // painting.
+  _spriteQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
+  for (const ui::TextSprite* sprite : {&_phoneSprite, &_webSprite})
+    _spriteQueue->enqueue([this, sprite] { return sprite->prepare(devicePixelRatioF()); });
 }
 
 double ContactPageState::brandScale() const { return _scaleAnim->at(_animController->value()); }
@@ -180,6 +191,7 @@ void ContactPageState::paintEvent(QPaintEvent* event) {
 }
 
 void ContactPageState::dispose() {
+  _spriteQueue->clear();
   _animController->dispose();
   ui::ScreenState::dispose();
 }

@@ -6,6 +6,7 @@
 // slide scrolls into view.
 
 #include "slides/contact_texts.h"
+#include "ui/frame_work_queue.h"
 #include "ui/paint/palette.h"
 #include "ui/paint/rich_text_line.h"
 #include "ui/paint/scale_down_to_fit.h"
@@ -71,6 +72,8 @@ class ContactPageState final : public ui::ScreenState {
   // The brand word's style at the present value: colour and glow.
   ui::TextStyle brandStyle() const;
   const ui::RichTextLine& chatLine() const { return _chatLine; }
+  const ui::TextSprite& phoneSprite() const { return _phoneSprite; }
+  const ui::TextSprite& webSprite() const { return _webSprite; }
   // Where the chat line lands on the slide, scaled down to fit.
   const ui::FittedBox& chatLineBox() const { return _chatBox; }
   QRectF phoneRect() const { return _phoneRect; }
@@ -87,7 +90,10 @@ class ContactPageState final : public ui::ScreenState {
   void _paintBadge(QPainter& painter, const QRectF& box) const;
   void _paintBrandWord(QPainter& painter, const QRectF& box) const;
 
+  void _prepareSprites();
+
   std::unique_ptr<ui::AnimationController> _animController;
+  std::unique_ptr<ui::FrameWorkQueue> _spriteQueue;
   std::optional<ui::Tween> _scaleAnim;
   std::optional<ui::ColorTween> _colorAnim;
 

@@ -49,6 +49,7 @@ class ContactPageTest : public QObject {
   void chatLineShrinksToFitLeftAligned();
   void brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd();
   void pulseTickRepaintsOnlyAroundTheBrandWord();
+  void linesAreRenderedAheadALineAFrame();
 };
 
 void ContactPageTest::pulseStartsPlainYellowUnscaledWithoutGlow() {
@@ -197,6 +198,22 @@ void ContactPageTest::pulseTickRepaintsOnlyAroundTheBrandWord() {
   QVERIFY(!repainted.intersects(slide.state().phoneRect().toAlignedRect()));
   QVERIFY(repainted.boundingRect().top() >= chat.top() - 60);
   QVERIFY(repainted.boundingRect().bottom() <= chat.bottom() + 60);
+}
+
+void ContactPageTest::linesAreRenderedAheadALineAFrame() {
+  // Each line is rendered in a frame of its own after the mount, before the
+  // frame that first shows it, which then only blits it.
+  MountedSlide slide;
+  const qreal ratio = slide.state().devicePixelRatioF();
+  const double frame = ui::VirtualScheduler::kFramePeriodMs;
+  slide.advanceTo(0);  // the first frame
+  QVERIFY(!slide.state().phoneSprite().prepare(ratio));
+  QVERIFY2(slide.state().webSprite().prepare(ratio), "both lines were rendered in one frame");
+
+  MountedSlide again;
+  again.advanceTo(frame);
+  QVERIFY(!again.state().phoneSprite().prepare(ratio));
+  QVERIFY(!again.state().webSprite().prepare(ratio));
 }
 
 QTEST_MAIN(ContactPageTest)
