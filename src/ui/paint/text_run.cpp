@@ -37,13 +37,16 @@ const QPainterPath& outlineOf(const QString& key, const QString& text, const QFo
   return *path;
 }
 
+// Qt's limit is in device pixels: at ratio 2 a 40 px line is 80 px glyphs.
+bool isLargeAt(const QFont& font, qreal deviceScale) {
+  return font.pixelSize() * deviceScale > kLargestCachedGlyphPx;
+}
+
 bool isLarge(const QPainter& painter, const QFont& font) {
   const QTransform& t = painter.worldTransform();
-  // Qt's limit is in device pixels: at ratio 2 a 40 px line is 80 px glyphs.
-  const double scale =
-      std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22())) *
-      paintDevicePixelRatio(painter);
-  return font.pixelSize() * scale > kLargestCachedGlyphPx;
+  return isLargeAt(font,
+                   std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22())) *
+                       paintDevicePixelRatio(painter));
 }
 
 void drawCachedGlyphs(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
@@ -75,6 +78,11 @@ void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text,
       TextRunMasks::shared().draw(painter, baselineOrigin, key, outline, color))
     return;
   fillOutline(painter, baselineOrigin, outline, color);
+}
+
+QRectF outlineInkBounds(const QString& text, const QFont& font, qreal deviceScale) {
+  if (text.isEmpty() || !isLargeAt(font, deviceScale)) return {};
+  return outlineOf(runKey(text, font), text, font).boundingRect();
 }
 
 }  // namespace ui

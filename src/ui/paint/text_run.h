@@ -26,4 +26,11 @@ enum class Repaints { Rarely, EveryFrame };
 void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
                  QColor color, Repaints repaints = Repaints::Rarely);
 
+// Where drawTextRun puts ink around its baseline origin, in logical pixels,
+// when it fills the run's outline on a device `deviceScale` times finer than
+// logical pixels; empty when Qt draws the run from its glyph cache, whose
+// ink only the drawing shows. Antialiasing may touch one more device pixel
+// on each side.
+QRectF outlineInkBounds(const QString& text, const QFont& font, qreal deviceScale);
+
 }  // namespace ui

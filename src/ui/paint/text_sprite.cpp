@@ -43,6 +43,7 @@ void TextSprite::_render() const {
   }
   const QFont font = _style.font();
   const QPointF baseline(_imageOrigin.x(), _imageOrigin.y() + lineMetrics(_style).ascent);
+  QRect area;
   if (_hasGlow()) {
     const qreal glowRatio = glowRatioFor(_devicePixelRatio, _sigma());
     const QImage glow = textGlowMask(_text, font, _imageSize, baseline, _sigma(), glowRatio);
@@ -54,28 +55,52 @@ void TextSprite::_render() const {
       _image.setDevicePixelRatio(_devicePixelRatio);
       tintScaledCoverageInto(glow, _style.shadow->color, _devicePixelRatio / glowRatio, QPointF(), _image);
     }
+    area = _image.rect();
   } else {
-    _image = QImage(QSize(int(std::ceil(_imageSize.width() * _devicePixelRatio)),
-                          int(std::ceil(_imageSize.height() * _devicePixelRatio))),
-                    QImage::Format_ARGB32_Premultiplied);
+    area = _textArea();
+    _image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     _image.setDevicePixelRatio(_devicePixelRatio);
     _image.fill(Qt::transparent);
   }
   {
     RatioPainter p(&_image);
+    // Whole device pixels: the glyphs land on the same grid as in the whole box.
+    p.translate(-QPointF(area.topLeft()) / _devicePixelRatio);
     drawTextRun(p, baseline, _text, font, _style.color);
   }
-  _cutDownToInk();
+  _cutDownToInk(area.topLeft());
 }
 
-void TextSprite::_cutDownToInk() const {
+// Two clear pixels stay around the ink, so that a smoothly scaled draw
+// samples the same zeros at the edge.
+constexpr int kClearMargin = 2;
+
+QRect TextSprite::_textArea() const {
   // The box is as tall as the font's whole line and much of it stays clear.
-  // Two clear pixels stay around the ink, so that a smoothly scaled draw
-  // samples the same zeros at the edge; whole device pixels are cut, so the
-  // pixels left keep their place on the grid.
-  constexpr int kClearMargin = 2;
+  // A large run's outline tells where its ink can go before it is drawn, so
+  // only that much is allocated and cleared: on a 4K panel the whole box of
+  // a long line is megabytes that are mostly cut away again.
+  const QRect whole(0, 0, int(std::ceil(_imageSize.width() * _devicePixelRatio)),
+                    int(std::ceil(_imageSize.height() * _devicePixelRatio)));
+  const QPointF baseline(_imageOrigin.x(), _imageOrigin.y() + lineMetrics(_style).ascent);
+  // The painter is shifted by the area's corner, in logical pixels: only a
+  // power-of-two ratio (1, 2 on a 4K panel) shifts the glyphs by exactly
+  // whole device pixels, with no rounding that could move an edge a level.
+  int exponent = 0;
+  if (std::frexp(_devicePixelRatio, &exponent) != 0.5) return whole;
+  const QRectF ink = outlineInkBounds(_text, _style.font(), _devicePixelRatio);
+  if (ink.isEmpty()) return whole;
+  const QRectF device(ink.topLeft() + baseline, ink.size());
+  const QRectF scaled(device.topLeft() * _devicePixelRatio, device.size() * _devicePixelRatio);
+  // One more pixel for antialiasing on each side, then the clear margin.
+  constexpr int kGrow = kClearMargin + 1;
+  return scaled.toAlignedRect().adjusted(-kGrow, -kGrow, kGrow, kGrow) & whole;
+}
+
+void TextSprite::_cutDownToInk(QPoint areaOrigin) const {
+  // Whole device pixels are cut, so the pixels left keep their place on the grid.
   const QRect kept = inkBoundsWithMargin(_image, kClearMargin);
-  _inkOffset = QPointF(kept.topLeft()) / _devicePixelRatio;
+  _inkOffset = QPointF(areaOrigin + kept.topLeft()) / _devicePixelRatio;
   if (kept.isEmpty()) {
     _image = QImage();
   } else if (kept != _image.rect()) {

@@ -39,7 +39,8 @@ class TextSprite {
   bool _hasGlow() const;
   double _sigma() const;
   void _render() const;
-  void _cutDownToInk() const;
+  QRect _textArea() const;
+  void _cutDownToInk(QPoint areaOrigin) const;
 
   QString _text;
   TextStyle _style;

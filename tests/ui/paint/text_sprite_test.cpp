@@ -194,6 +194,14 @@ void TextSpriteTest::keepsOnlyItsInkAndPaintsTheWholeBoxsPixels_data() {
   QTest::newRow("digits, no glow") << kText << style() << qreal(1);
   QTest::newRow("digits with a glow, ratio 2") << kText << style(kCyanGlow) << qreal(2);
   QTest::newRow("Hangul with a glow, ratio 1.5") << QStringLiteral("키오스크") << hangul << qreal(1.5);
+  // Large enough to be filled from its outline, which sizes the image before it is drawn.
+  ui::TextStyle large = style();
+  large.fontSize = 64;
+  const QString mixed = QStringLiteral("문의 : 1600-0000 www.taviro.co.kr");
+  QTest::newRow("large, no glow, ratio 2") << mixed << large << qreal(2);
+  QTest::newRow("large, no glow, ratio 1.5") << mixed << large << qreal(1.5);
+  large.fontSize = 90;
+  QTest::newRow("larger, no glow, ratio 1") << mixed << large << qreal(1);
 }
 
 // Cut down to its ink, a sprite paints every pixel the line's whole box
@@ -209,8 +217,9 @@ void TextSpriteTest::keepsOnlyItsInkAndPaintsTheWholeBoxsPixels() {
   const WholeBox whole = wholeBox(text, textStyle, ratio);
   const QTransform slidingIn = QTransform::fromTranslate(30, 12).scale(0.91, 0.87);
   // Scaled, Qt starts its fixed-point sampling from the image's own corner,
-  // so a cut image may round a level or three apart (measured: 3 at most).
-  const std::pair<QTransform, int> transforms[] = {{QTransform(), 0}, {slidingIn, 3}};
+  // so a cut image may round a few levels apart (measured: 5 at most, a long
+  // line at ratio 2).
+  const std::pair<QTransform, int> transforms[] = {{QTransform(), 0}, {slidingIn, 5}};
   for (const auto& [transform, tolerance] : transforms) {
     for (const QPointF at : {QPointF(40, 40), QPointF(31.3, 47.6)}) {
       auto paint = [&](const std::function<void(QPainter&)>& draw) {
