@@ -66,6 +66,11 @@ void TextSprite::_render() const {
     RatioPainter p(&_image);
     // Whole device pixels: the glyphs land on the same grid as in the whole box.
     p.translate(-QPointF(area.topLeft()) / _devicePixelRatio);
+    // A large run is one fill of its outline, which blends each pixel once:
+    // on a clear image Source writes what SourceOver would without reading
+    // the pixels back, twice as fast for a translucent colour.
+    if (!_hasGlow() && !outlineInkBounds(_text, font, _devicePixelRatio).isEmpty())
+      p.setCompositionMode(QPainter::CompositionMode_Source);
     drawTextRun(p, baseline, _text, font, _style.color);
   }
   _cutDownToInk(area.topLeft());
@@ -97,12 +102,32 @@ QRect TextSprite::_textArea() const {
   return scaled.toAlignedRect().adjusted(-kGrow, -kGrow, kGrow, kGrow) & whole;
 }
 
+namespace {
+
+// The part of `image` inside `rect`, sharing its pixels. When the cut keeps
+// most of the image, a copy would only cost fresh pages for the same bytes:
+// on a virtual machine the first touch of a megabyte takes milliseconds.
+QImage sharedPart(const QImage& image, const QRect& rect) {
+  if (rect == image.rect()) return image;
+  auto* owner = new QImage(image);
+  const uchar* first = owner->constScanLine(rect.top()) + qsizetype(rect.left()) * (owner->depth() / 8);
+  QImage part(
+      const_cast<uchar*>(first), rect.width(), rect.height(), owner->bytesPerLine(), owner->format(),
+      [](void* info) { delete static_cast<QImage*>(info); }, owner);
+  part.setDevicePixelRatio(image.devicePixelRatio());
+  return part;
+}
+
+}  // namespace
+
 void TextSprite::_cutDownToInk(QPoint areaOrigin) const {
   // Whole device pixels are cut, so the pixels left keep their place on the grid.
   const QRect kept = inkBoundsWithMargin(_image, kClearMargin);
   _inkOffset = QPointF(areaOrigin + kept.topLeft()) / _devicePixelRatio;
   if (kept.isEmpty()) {
     _image = QImage();
+  } else if (4 * qsizetype(kept.width()) * kept.height() >= 3 * qsizetype(_image.width()) * _image.height()) {
+    _image = sharedPart(_image, kept);
   } else if (kept != _image.rect()) {
     _image = _image.copy(kept);
   }

@@ -200,6 +200,9 @@ void TextSpriteTest::keepsOnlyItsInkAndPaintsTheWholeBoxsPixels_data() {
   const QString mixed = QStringLiteral("문의 : 1600-0000 www.taviro.co.kr");
   QTest::newRow("large, no glow, ratio 2") << mixed << large << qreal(2);
   QTest::newRow("large, no glow, ratio 1.5") << mixed << large << qreal(1.5);
+  ui::TextStyle translucent = large;
+  translucent.color = QColor(255, 255, 255, 178);
+  QTest::newRow("large, translucent, ratio 2") << mixed << translucent << qreal(2);
   large.fontSize = 90;
   QTest::newRow("larger, no glow, ratio 1") << mixed << large << qreal(1);
 }
