@@ -126,11 +126,8 @@ void SloganTypingPageState::_prepareDoneView() {
   // The shadow's blur is the dearest part, so it gets frames of its own.
   ui::enqueueGlows(*_doneViewQueue, {shadowGlow(_slogan)}, devicePixelRatioF());
   _startDoneSprite(devicePixelRatioF());
-  const int paintBands =
-      (_doneSprite.height() + ui::rowsPerJob(_doneSprite.width(), ui::kDrawnPixelWork) - 1) /
-      ui::rowsPerJob(_doneSprite.width(), ui::kDrawnPixelWork);
-  const int shadeBands = (_doneSprite.height() + ui::rowsPerJob(_doneSprite.width(), 1) - 1) /
-                         ui::rowsPerJob(_doneSprite.width(), 1);
+  const int paintBands = ui::jobsFor(_doneSprite.width(), _doneSprite.height(), ui::kDrawnPixelWork);
+  const int shadeBands = ui::jobsFor(_doneSprite.width(), _doneSprite.height(), ui::kShadedPixelWork);
   for (int band = 0; band < paintBands + shadeBands; ++band)
     _doneViewQueue->enqueue([this] { return _doneSpriteStep(); });
 }
@@ -159,7 +156,7 @@ bool SloganTypingPageState::_doneSpriteStep() {
       _paintDoneSpriteRows(_doneSpriteRowsDone + ui::rowsPerJob(_doneSprite.width(), ui::kDrawnPixelWork));
       return true;
     case DoneSpriteStage::kShading:
-      _shadeDoneSpriteRows(_doneSpriteRowsDone + ui::rowsPerJob(_doneSprite.width(), 1));
+      _shadeDoneSpriteRows(_doneSpriteRowsDone + ui::rowsPerJob(_doneSprite.width(), ui::kShadedPixelWork));
       return true;
     case DoneSpriteStage::kNone:
     case DoneSpriteStage::kShaded:

@@ -101,8 +101,7 @@ GlowCache::Preparation::Preparation(GlowCache& cache, QString text, QFont font, 
   // Whole lines are the unit: a step ends at the line that reaches its work,
   // and a pass's last band may be a sliver. The bound allows for both.
   const qsizetype pixels = qsizetype(_canvasPixels.width()) * _canvasPixels.height();
-  const int rowsPerStep = rowsPerJob(_canvasPixels.width(), kDrawnPixelWork);
-  const int glyphSteps = (_canvasPixels.height() + rowsPerStep - 1) / rowsPerStep;
+  const int glyphSteps = jobsFor(_canvasPixels.width(), _canvasPixels.height(), kDrawnPixelWork);
   const int blurSteps = int(_passes * ((pixels + kWorkPerJob - 1) / kWorkPerJob + 1));
   // The glyphs, one step taking their coverage, the blur, and a step to spare.
   _stepCount = glyphSteps + 1 + blurSteps + 1;

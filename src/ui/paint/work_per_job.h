@@ -8,15 +8,25 @@
 
 namespace ui {
 
-// A blur pass or a modulation over this many device pixels: about 3 ms on a
-// machine whose full-window fill takes 0.2 ms.
+// A blur pass over this many device pixels: about 3 ms on a machine whose
+// full-window fill takes 0.2 ms.
 constexpr qsizetype kWorkPerJob = 768 * 1024;
 // Drawing glyphs or a scaled image costs about three times as much a pixel.
 constexpr int kDrawnPixelWork = 3;
+// Modulating by a gradient, a colour worked out for every pixel, about twice
+// as much (measured at ratio 2: the slogan's 1960 x 276 pixels in 3.3 to
+// 4.5 ms in one job).
+constexpr int kShadedPixelWork = 2;
 
 // The rows of `width` device pixels one job may cover at `workPerPixel`; at least one.
 inline int rowsPerJob(int width, int workPerPixel) {
   return int(qMax<qsizetype>(1, kWorkPerJob / (qsizetype(workPerPixel) * qMax(1, width))));
+}
+
+// The jobs that `height` rows of `width` device pixels take at `workPerPixel`.
+inline int jobsFor(int width, int height, int workPerPixel) {
+  const int rows = rowsPerJob(width, workPerPixel);
+  return (height + rows - 1) / rows;
 }
 
 }  // namespace ui
