@@ -183,10 +183,17 @@ std::vector<Sample> samplesAlong(int outputPixels, qreal scale, qreal phase) {
 }  // namespace
 
 void tintScaledCoverageInto(const QImage& alphaMask, QColor color, qreal scale, QPointF phase, QImage& into) {
+  tintScaledCoverageInto(alphaMask, color, scale, phase, into, 0,
+                         scaledCoverageSize(alphaMask.size(), scale, phase).height());
+}
+
+void tintScaledCoverageInto(const QImage& alphaMask, QColor color, qreal scale, QPointF phase, QImage& into,
+                            int firstRow, int endRow) {
   Q_ASSERT(alphaMask.format() == QImage::Format_Alpha8);
   Q_ASSERT(into.format() == QImage::Format_ARGB32_Premultiplied);
   const QSize size = scaledCoverageSize(alphaMask.size(), scale, phase);
-  Q_ASSERT(into.width() >= size.width() && into.height() >= size.height());
+  Q_ASSERT(0 <= firstRow && firstRow <= endRow && endRow <= size.height());
+  Q_ASSERT(into.width() >= size.width() && into.height() >= endRow - firstRow);
   const CoverageColors byCoverage = coverageColors(color);
   const int width = alphaMask.width();
   const int height = alphaMask.height();
@@ -213,7 +220,7 @@ void tintScaledCoverageInto(const QImage& alphaMask, QColor color, qreal scale, 
   };
   std::vector<quint16> upper(columns.size()), lower(columns.size());
   int upperRow = -2, lowerRow = -2;  // no mask row is -2 away
-  for (int y = 0; y < size.height(); ++y) {
+  for (int y = firstRow; y < endRow; ++y) {
     const Sample row = rows[std::size_t(y)];
     if (row.first != upperRow) {
       if (row.first == lowerRow) {
@@ -225,7 +232,7 @@ void tintScaledCoverageInto(const QImage& alphaMask, QColor color, qreal scale, 
       across(row.first + 1, lower);
       lowerRow = row.first + 1;
     }
-    auto* dst = reinterpret_cast<QRgb*>(into.scanLine(y));
+    auto* dst = reinterpret_cast<QRgb*>(into.scanLine(y - firstRow));
     const int below = row.weight, above = 256 - row.weight;
     for (std::size_t x = 0; x < columns.size(); ++x)
       dst[x] = byCoverage[(upper[x] * above + lower[x] * below + (1 << 15)) >> 16];

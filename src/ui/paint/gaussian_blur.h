@@ -43,8 +43,12 @@ QSize scaledCoverageSize(QSize maskSize, qreal scale, QPointF phase);
 // way and its top-left `phase` into the first pixel, each pixel sampled
 // bilinearly at its centre, into the top-left of `into` (at least
 // scaledCoverageSize large): for a mask kept on a coarser grid than the one
-// it is drawn on, as Qt's smooth scaling would sample it.
+// it is drawn on, as Qt's smooth scaling would sample it. With a row range,
+// only rows `firstRow` up to `endRow` of that are made, into the top of
+// `into`, which then needs only that many rows.
 void tintScaledCoverageInto(const QImage& alphaMask, QColor color, qreal scale, QPointF phase, QImage& into);
+void tintScaledCoverageInto(const QImage& alphaMask, QColor color, qreal scale, QPointF phase, QImage& into,
+                            int firstRow, int endRow);
 // A premultiplied ARGB image of `colour` whose alpha is the Alpha8 mask's
 // coverage, at the mask's device pixel ratio.
 QImage tintedCoverage(const QImage& alphaMask, QColor color);

@@ -9,6 +9,16 @@
 
 namespace ui {
 
+namespace {
+// A pulse's glow grows a little every frame: grown to the next step, a
+// scratch is made a few times a pulse instead of every frame, and each new
+// one is fresh memory the system must hand over page by page.
+int stepUp(int needed, int held) {
+  constexpr int step = MaskTinter::kScratchGrowthStep;
+  return std::max(held, (needed + step - 1) / step * step);
+}
+}  // namespace
+
 MaskTinter& MaskTinter::shared() {
   static MaskTinter tinter;
   return tinter;
@@ -44,8 +54,10 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
   QPointF at = topLeft;
   QPointF phase;
   const QTransform& toDevice = painter.deviceTransform();
-  if (scale > 1 && toDevice.type() <= QTransform::TxScale && qFuzzyCompare(toDevice.m11(), drawnRatio) &&
-      qFuzzyCompare(toDevice.m22(), drawnRatio)) {
+  const bool onWholeDevicePixels = scale > 1 && toDevice.type() <= QTransform::TxScale &&
+                                   qFuzzyCompare(toDevice.m11(), drawnRatio) &&
+                                   qFuzzyCompare(toDevice.m22(), drawnRatio);
+  if (onWholeDevicePixels) {
     // Scaled up onto whole device pixels from where the mask really starts,
     // as Qt samples a smoothly scaled image: the pixels then do not depend
     // on where the mask was cut, nor on the rounding of an unscaled blit.
@@ -55,6 +67,10 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
     at = toDevice.inverted().map(whole);
   }
   const QSize drawnSize = scale > 1 ? scaledCoverageSize(mask.size(), scale, phase) : mask.size();
+  if (onWholeDevicePixels && qsizetype(drawnSize.width()) * drawnSize.height() * 4 > kLargestScratchBytes) {
+    _drawInBands(painter, at, mask, color, scale, phase);
+    return;
+  }
   _reserve(drawnSize);
   if (_tintedKey != mask.cacheKey() || _tintedColor != color.rgba() || _tintedScale != scale ||
       _tintedPhase != phase)
@@ -67,16 +83,40 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
   drawImageInBands(painter, at, view);
 }
 
+void MaskTinter::_drawInBands(QPainter& painter, QPointF at, const QImage& mask, QColor color, qreal scale,
+                              QPointF phase) {
+  const QSize drawnSize = scaledCoverageSize(mask.size(), scale, phase);
+  const qreal ratio = mask.devicePixelRatio() * scale;
+  // The bands have a scratch of their own, so that the glyphs drawn over a
+  // glow keep theirs; it is made again only for a wider glow.
+  if (_bandScratch.width() < drawnSize.width()) {
+    const int width = stepUp(drawnSize.width(), 0);
+    _bandScratch = QImage(width, std::max(1, int(kLargestScratchBytes / (qsizetype(width) * 4))),
+                          QImage::Format_ARGB32_Premultiplied);
+  }
+  const int bandRows = _bandScratch.height();
+  // Each band lands on whole device pixels below the one before, so every
+  // pixel is blended exactly as from one image.
+  for (int top = 0; top < drawnSize.height(); top += bandRows) {
+    const int rows = std::min(bandRows, drawnSize.height() - top);
+    tintScaledCoverageInto(mask, color, scale, phase, _bandScratch, top, top + rows);
+    QImage band(_bandScratch.bits(), drawnSize.width(), rows, _bandScratch.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+    band.setDevicePixelRatio(ratio);
+    drawImageInBands(painter, at + QPointF(0, top / ratio), band);
+  }
+}
+
 void MaskTinter::releaseScratch() {
   // The next draw reserves a new scratch, which tints again.
   _scratch = QImage();
+  _bandScratch = QImage();
 }
 
 void MaskTinter::_reserve(QSize size) {
   if (_scratch.width() >= size.width() && _scratch.height() >= size.height()) return;
-  _scratch =
-      QImage(QSize(std::max(_scratch.width(), size.width()), std::max(_scratch.height(), size.height())),
-             QImage::Format_ARGB32_Premultiplied);
+  _scratch = QImage(QSize(stepUp(size.width(), _scratch.width()), stepUp(size.height(), _scratch.height())),
+                    QImage::Format_ARGB32_Premultiplied);
   _tintedKey = 0;
 }
 

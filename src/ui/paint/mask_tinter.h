@@ -23,6 +23,14 @@ class MaskTinter {
 
   // The premultiplied scratch the masks are expanded into; it only grows, and
   // only for colours other than opaque black, which Qt draws from the mask itself.
+  // The scratch grows in steps of this many pixels each way.
+  static constexpr int kScratchGrowthStep = 64;
+  // A mask scaled up onto whole device pixels and larger than this once
+  // tinted is expanded a band of rows at a time, into a scratch of about
+  // this size (bandScratchSize): on a 4K panel a pulse's glow would
+  // otherwise hold megabytes for a picture blended once.
+  static constexpr qsizetype kLargestScratchBytes = 256 * 1024;
+  QSize bandScratchSize() const { return _bandScratch.size(); }
   QSize scratchSize() const { return _scratch.size(); }
   // Lets the scratch go, for when the screen that drew the large glows is
   // gone: on a 4K panel it holds megabytes that the next draw makes again.
@@ -31,8 +39,11 @@ class MaskTinter {
  private:
   void _reserve(QSize size);
   void _tint(const QImage& mask, QColor color, qreal scale, QPointF phase);
+  void _drawInBands(QPainter& painter, QPointF at, const QImage& mask, QColor color, qreal scale,
+                    QPointF phase);
 
   QImage _scratch;
+  QImage _bandScratch;
   // What the scratch holds now, so that a glow drawn again frame after frame
   // in the same colour is expanded once.
   qint64 _tintedKey = 0;

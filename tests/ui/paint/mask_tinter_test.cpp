@@ -60,11 +60,13 @@ class MaskTinterTest : public QObject {
   void drawsTheSamePixelsAsTheOldPremultipliedGlow_data();
   void drawsTheSamePixelsAsTheOldPremultipliedGlow();
   void tintsAgainForAnotherColourOrAChangedMask();
-  void scratchDoesNotGrowForASmallerGlowAfterALargerOne();
+  void scratchGrowsInStepsAndNeverShrinks();
   void blackShadowsLeaveTheScratchAlone();
   void releasedScratchIsMadeAgainForTheNextGlow();
   void maskOfALowerRatioIsScaledUpAsQtScalesIt_data();
   void maskOfALowerRatioIsScaledUpAsQtScalesIt();
+  void largeScaledGlowIsTintedInBandsOfABoundedScratch_data();
+  void largeScaledGlowIsTintedInBandsOfABoundedScratch();
 };
 
 void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow_data() {
@@ -149,20 +151,23 @@ void MaskTinterTest::tintsAgainForAnotherColourOrAChangedMask() {
   QCOMPARE(drawn(kRed), expected(kRed));
 }
 
-void MaskTinterTest::scratchDoesNotGrowForASmallerGlowAfterALargerOne() {
+void MaskTinterTest::scratchGrowsInStepsAndNeverShrinks() {
   ui::MaskTinter tinter;
   QImage image = canvas(QImage::Format_RGB32);
   QPainter p(&image);
-  const QImage large = glowMask(QStringLiteral("TAVIRO TAVIRO"), 150);
-  tinter.draw(p, QPointF(0, 0), large, QColor::fromRgb(kCyan));
-  QCOMPARE(tinter.scratchSize(), large.size());
-  tinter.draw(p, QPointF(0, 0), glowMask(), QColor::fromRgb(kCyan));
-  QCOMPARE(tinter.scratchSize(), large.size());
+  auto drawMaskOf = [&](QSize size) {
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(90);
+    tinter.draw(p, QPointF(0, 0), mask, QColor::fromRgb(kCyan));
+    return tinter.scratchSize();
+  };
+  constexpr int step = ui::MaskTinter::kScratchGrowthStep;
+  QCOMPARE(drawMaskOf(QSize(step + 36, step - 14)), QSize(2 * step, step));
+  // A pulse's glow a few pixels larger each frame fits the step it grew to.
+  QCOMPARE(drawMaskOf(QSize(step + 56, step - 4)), QSize(2 * step, step));
+  QCOMPARE(drawMaskOf(QSize(20, 10)), QSize(2 * step, step));
   // Taller but narrower: the scratch grows only in height.
-  QImage tall(40, large.height() + 30, QImage::Format_Alpha8);
-  tall.fill(90);
-  tinter.draw(p, QPointF(0, 0), tall, QColor::fromRgb(kCyan));
-  QCOMPARE(tinter.scratchSize(), QSize(large.width(), tall.height()));
+  QCOMPARE(drawMaskOf(QSize(40, step + 6)), QSize(2 * step, 2 * step));
 }
 
 void MaskTinterTest::blackShadowsLeaveTheScratchAlone() {
@@ -173,7 +178,7 @@ void MaskTinterTest::blackShadowsLeaveTheScratchAlone() {
   QCOMPARE(tinter.scratchSize(), QSize(0, 0));
   // Only opaque black: a colour one level off black is tinted as any other.
   tinter.draw(p, QPointF(0, 0), glowMask(), QColor::fromRgb(0xFF000001));
-  QCOMPARE(tinter.scratchSize(), glowMask().size());
+  QVERIFY(!tinter.scratchSize().isEmpty());
 }
 
 void MaskTinterTest::releasedScratchIsMadeAgainForTheNextGlow() {
@@ -190,7 +195,7 @@ void MaskTinterTest::releasedScratchIsMadeAgainForTheNextGlow() {
   QCOMPARE(tinter.scratchSize(), QSize(0, 0));
   // The same mask and colour: what the scratch held must be tinted again.
   QCOMPARE(drawn(), before);
-  QCOMPARE(tinter.scratchSize(), mask.size());
+  QVERIFY(!tinter.scratchSize().isEmpty());
 }
 
 // A glow kept on the design's grid and drawn on a 4K panel: the tinter
@@ -236,6 +241,64 @@ void MaskTinterTest::maskOfALowerRatioIsScaledUpAsQtScalesIt() {
   // and then tints: the two round differently, by up to two levels.
   QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1").arg(worst)));
   QVERIFY(actual != paint([](QPainter&) {}));
+}
+
+// On a 4K panel a pulse's glow is megabytes once tinted: it is tinted and
+// blended a band of rows at a time instead, with the pixels of one image.
+void MaskTinterTest::largeScaledGlowIsTintedInBandsOfABoundedScratch_data() {
+  QTest::addColumn<qreal>("ratio");
+  QTest::addColumn<QPointF>("at");
+  QTest::newRow("ratio 2") << qreal(2) << QPointF(40.5, 12);
+  QTest::newRow("ratio 1.5, partly off the canvas") << qreal(1.5) << QPointF(-30, 120);
+}
+
+void MaskTinterTest::largeScaledGlowIsTintedInBandsOfABoundedScratch() {
+  QFETCH(qreal, ratio);
+  QFETCH(QPointF, at);
+  testing_support::FailurePictures pictures;
+  const QImage mask = glowMask(QStringLiteral("TAVIRO TAVIRO"), 150);
+  const qreal opacity = 0.7;
+  auto paint = [&](const std::function<void(QPainter&)>& draw) {
+    QImage image(kCanvas * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(0x1A, 0x23, 0x7E));
+    QPainter p(&image);
+    p.setOpacity(opacity);
+    draw(p);
+    return image;
+  };
+  // `at` lands on a whole device pixel, so the whole glow scaled up is blitted there.
+  QImage whole(ui::scaledCoverageSize(mask.size(), ratio, QPointF()), QImage::Format_ARGB32_Premultiplied);
+  ui::tintScaledCoverageInto(mask, QColor::fromRgb(kCyan), ratio, QPointF(), whole);
+  whole.setDevicePixelRatio(ratio);
+  const QImage expected = pictures.keep(paint([&](QPainter& p) { p.drawImage(at, whole); }), "expected");
+  ui::MaskTinter tinter;
+  const QImage actual =
+      pictures.keep(paint([&](QPainter& p) { tinter.draw(p, at, mask, QColor::fromRgb(kCyan)); }), "actual");
+  QCOMPARE(actual, expected);
+  const QSize band = tinter.bandScratchSize();
+  QVERIFY(qsizetype(band.width()) * band.height() * 4 <= ui::MaskTinter::kLargestScratchBytes);
+  QVERIFY(band.height() < whole.height());
+  QCOMPARE(tinter.scratchSize(), QSize(0, 0));
+
+  // Bands must not overwrite what the whole scratch holds: a glow tinted
+  // whole (under a pulse's scaling) is drawn the same after bands of another colour.
+  // An even mask, so that whatever band is left shows.
+  QImage even(mask.size(), QImage::Format_Alpha8);
+  even.fill(200);
+  auto pulsed = [&](ui::MaskTinter& by) {
+    return paint([&](QPainter& p) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.scale(1.1, 1.1);
+      by.draw(p, at, even, QColor::fromRgb(kCyan));
+    });
+  };
+  const QImage once = pulsed(tinter);
+  paint([&](QPainter& p) { tinter.draw(p, at, even, QColor::fromRgb(kRed)); });
+  QCOMPARE(pulsed(tinter), once);
+  // Both go when the slide that drew them goes.
+  tinter.releaseScratch();
+  QCOMPARE(tinter.bandScratchSize(), QSize(0, 0));
 }
 
 QTEST_MAIN(MaskTinterTest)
