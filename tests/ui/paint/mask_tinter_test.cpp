@@ -45,6 +45,17 @@ QImage canvas(QImage::Format format) {
   return image;
 }
 
+// The window of a screen at `ratio`, with `draw` painted on it at `opacity`.
+QImage windowAt(qreal ratio, double opacity, const std::function<void(QPainter&)>& draw) {
+  QImage image(kCanvas * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(QColor(0x1A, 0x23, 0x7E));
+  QPainter p(&image);
+  p.setOpacity(opacity);
+  draw(p);
+  return image;
+}
+
 void prepare(QPainter& p, double opacity, const QTransform& transform) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setTransform(transform);
@@ -219,15 +230,7 @@ void MaskTinterTest::maskOfALowerRatioIsScaledUpAsQtScalesIt() {
   QFETCH(QRgb, color);
   testing_support::FailurePictures pictures;
   const QImage mask = glowMask();
-  auto paint = [&](const std::function<void(QPainter&)>& draw) {
-    QImage image(kCanvas * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(QColor(0x1A, 0x23, 0x7E));
-    QPainter p(&image);
-    p.setOpacity(opacity);
-    draw(p);
-    return image;
-  };
+  auto paint = [&](const std::function<void(QPainter&)>& draw) { return windowAt(ratio, opacity, draw); };
   const QImage expected = pictures.keep(paint([&](QPainter& p) {
                                           p.setRenderHint(QPainter::SmoothPixmapTransform);
                                           p.drawImage(at, colouredTheOldWay(mask, color));
@@ -258,15 +261,7 @@ void MaskTinterTest::largeScaledGlowIsTintedInBandsOfABoundedScratch() {
   testing_support::FailurePictures pictures;
   const QImage mask = glowMask(QStringLiteral("TAVIRO TAVIRO"), 150);
   const qreal opacity = 0.7;
-  auto paint = [&](const std::function<void(QPainter&)>& draw) {
-    QImage image(kCanvas * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(QColor(0x1A, 0x23, 0x7E));
-    QPainter p(&image);
-    p.setOpacity(opacity);
-    draw(p);
-    return image;
-  };
+  auto paint = [&](const std::function<void(QPainter&)>& draw) { return windowAt(ratio, opacity, draw); };
   // `at` lands on a whole device pixel, so the whole glow scaled up is blitted there.
   QImage whole(ui::scaledCoverageSize(mask.size(), ratio, QPointF()), QImage::Format_ARGB32_Premultiplied);
   ui::tintScaledCoverageInto(mask, QColor::fromRgb(kCyan), ratio, QPointF(), whole);
