@@ -66,20 +66,27 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
     phase = device - whole;
     at = toDevice.inverted().map(whole);
   }
-  const QSize drawnSize = scale > 1 ? scaledCoverageSize(mask.size(), scale, phase) : mask.size();
+  // Under any other transform (a pulse scaling its word) Qt samples the
+  // image anyway: smoothly, it is handed the mask on its own grid and
+  // samples it once, from a quarter of the pixels on a 4K panel.
+  const bool qtScales =
+      scale > 1 && !onWholeDevicePixels && painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  const qreal tintScale = qtScales ? 1.0 : scale;
+  const qreal viewRatio = qtScales ? mask.devicePixelRatio() : drawnRatio;
+  const QSize drawnSize = tintScale > 1 ? scaledCoverageSize(mask.size(), tintScale, phase) : mask.size();
   if (onWholeDevicePixels && qsizetype(drawnSize.width()) * drawnSize.height() * 4 > kLargestScratchBytes) {
     _drawInBands(painter, at, mask, color, scale, phase);
     return;
   }
   _reserve(drawnSize);
-  if (_tintedKey != mask.cacheKey() || _tintedColor != color.rgba() || _tintedScale != scale ||
+  if (_tintedKey != mask.cacheKey() || _tintedColor != color.rgba() || _tintedScale != tintScale ||
       _tintedPhase != phase)
-    _tint(mask, color, scale, phase);
+    _tint(mask, color, tintScale, phase);
   // A view of the scratch at exactly the drawn size: no pixels are copied, and
   // every transform samples its edges as it would those of a whole image.
   QImage view(_scratch.bits(), drawnSize.width(), drawnSize.height(), _scratch.bytesPerLine(),
               QImage::Format_ARGB32_Premultiplied);
-  view.setDevicePixelRatio(drawnRatio);
+  view.setDevicePixelRatio(viewRatio);
   drawImageInBands(painter, at, view);
 }
 

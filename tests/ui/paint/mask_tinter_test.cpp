@@ -78,6 +78,7 @@ class MaskTinterTest : public QObject {
   void maskOfALowerRatioIsScaledUpAsQtScalesIt();
   void largeScaledGlowIsTintedInBandsOfABoundedScratch_data();
   void largeScaledGlowIsTintedInBandsOfABoundedScratch();
+  void pulsedGlowOfALowerRatioIsScaledByQtAlone();
 };
 
 void MaskTinterTest::drawsTheSamePixelsAsTheOldPremultipliedGlow_data() {
@@ -294,6 +295,31 @@ void MaskTinterTest::largeScaledGlowIsTintedInBandsOfABoundedScratch() {
   // Both go when the slide that drew them goes.
   tinter.releaseScratch();
   QCOMPARE(tinter.bandScratchSize(), QSize(0, 0));
+}
+
+// A pulse scales its word and glow about the word's centre on a 4K panel:
+// Qt samples the glow for that scaling anyway, so the tinter hands it the
+// mask on its own grid, with the pixels of Qt scaling the tinted mask once.
+void MaskTinterTest::pulsedGlowOfALowerRatioIsScaledByQtAlone() {
+  testing_support::FailurePictures pictures;
+  const QImage mask = glowMask();
+  const QPointF at(30.25, 20.5);
+  auto pulsed = [&](const std::function<void(QPainter&)>& draw) {
+    return windowAt(2, 0.6, [&](QPainter& p) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.translate(200, 100);
+      p.scale(1.17, 1.17);
+      p.translate(-200, -100);
+      draw(p);
+    });
+  };
+  const QImage expected = pictures.keep(
+      pulsed([&](QPainter& p) { p.drawImage(at, colouredTheOldWay(mask, kCyan)); }), "expected");
+  ui::MaskTinter tinter;
+  const QImage actual =
+      pictures.keep(pulsed([&](QPainter& p) { tinter.draw(p, at, mask, QColor::fromRgb(kCyan)); }), "actual");
+  QCOMPARE(actual, expected);
+  QVERIFY(tinter.scratchSize().width() < 2 * mask.width());
 }
 
 QTEST_MAIN(MaskTinterTest)
