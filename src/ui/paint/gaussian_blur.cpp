@@ -144,16 +144,20 @@ CoverageColors coverageColors(QColor color) {
 }
 
 void tintCoverageInto(const QImage& alphaMask, QColor color, QImage& into) {
+  tintCoverageInto(alphaMask, color, into, 0, alphaMask.height());
+}
+
+void tintCoverageInto(const QImage& alphaMask, QColor color, QImage& into, int firstRow, int endRow) {
   Q_ASSERT(alphaMask.format() == QImage::Format_Alpha8);
   Q_ASSERT(into.format() == QImage::Format_ARGB32_Premultiplied);
-  Q_ASSERT(into.width() >= alphaMask.width() && into.height() >= alphaMask.height());
+  Q_ASSERT(0 <= firstRow && firstRow <= endRow && endRow <= alphaMask.height());
+  Q_ASSERT(into.width() >= alphaMask.width() && into.height() >= endRow - firstRow);
   const CoverageColors byCoverage = coverageColors(color);
   // QImage's accessors are calls into Qt, not inlined: read once, not per pixel.
   const int width = alphaMask.width();
-  const int height = alphaMask.height();
-  for (int y = 0; y < height; ++y) {
+  for (int y = firstRow; y < endRow; ++y) {
     const uchar* src = alphaMask.constScanLine(y);
-    auto* dst = reinterpret_cast<QRgb*>(into.scanLine(y));
+    auto* dst = reinterpret_cast<QRgb*>(into.scanLine(y - firstRow));
     for (int x = 0; x < width; ++x) dst[x] = byCoverage[src[x]];
   }
 }

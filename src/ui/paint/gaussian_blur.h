@@ -36,6 +36,8 @@ CoverageColors coverageColors(QColor color);
 // Writes `colour` times the Alpha8 mask's coverage into the top-left of
 // `into`, a premultiplied ARGB image at least as large as the mask.
 void tintCoverageInto(const QImage& alphaMask, QColor color, QImage& into);
+// Only the mask's rows `firstRow` up to `endRow`, into the top of `into`.
+void tintCoverageInto(const QImage& alphaMask, QColor color, QImage& into, int firstRow, int endRow);
 // The pixels a mask covers once scaled up by `scale` (1 or more) with its
 // top-left `phase` (0 to 1 each way) into its first pixel.
 QSize scaledCoverageSize(QSize maskSize, qreal scale, QPointF phase);

@@ -54,14 +54,19 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
   QPointF at = topLeft;
   QPointF phase;
   const QTransform& toDevice = painter.deviceTransform();
-  const bool onWholeDevicePixels = scale > 1 && toDevice.type() <= QTransform::TxScale &&
-                                   qFuzzyCompare(toDevice.m11(), drawnRatio) &&
-                                   qFuzzyCompare(toDevice.m22(), drawnRatio);
-  if (onWholeDevicePixels) {
+  const bool atDrawnRatio = toDevice.type() <= QTransform::TxScale &&
+                            qFuzzyCompare(toDevice.m11(), drawnRatio) &&
+                            qFuzzyCompare(toDevice.m22(), drawnRatio);
+  // A mask at the painter's own ratio is blitted where Qt rounds it to, so it
+  // is on whole device pixels only where it starts on one (a text mask does).
+  const QPointF device = toDevice.map(topLeft);
+  const bool startsOnAWholePixel = std::abs(device.x() - std::round(device.x())) < 1e-6 &&
+                                   std::abs(device.y() - std::round(device.y())) < 1e-6;
+  const bool onWholeDevicePixels = atDrawnRatio && (scale > 1 || startsOnAWholePixel);
+  if (onWholeDevicePixels && scale > 1) {
     // Scaled up onto whole device pixels from where the mask really starts,
     // as Qt samples a smoothly scaled image: the pixels then do not depend
     // on where the mask was cut, nor on the rounding of an unscaled blit.
-    const QPointF device = toDevice.map(topLeft);
     const QPointF whole(std::floor(device.x()), std::floor(device.y()));
     phase = device - whole;
     at = toDevice.inverted().map(whole);
@@ -92,7 +97,7 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
 
 void MaskTinter::_drawInBands(QPainter& painter, QPointF at, const QImage& mask, QColor color, qreal scale,
                               QPointF phase) {
-  const QSize drawnSize = scaledCoverageSize(mask.size(), scale, phase);
+  const QSize drawnSize = scale > 1 ? scaledCoverageSize(mask.size(), scale, phase) : mask.size();
   const qreal ratio = mask.devicePixelRatio() * scale;
   // The bands have a scratch of their own, so that the glyphs drawn over a
   // glow keep theirs; it is made again only for a wider glow.
@@ -106,7 +111,10 @@ void MaskTinter::_drawInBands(QPainter& painter, QPointF at, const QImage& mask,
   // pixel is blended exactly as from one image.
   for (int top = 0; top < drawnSize.height(); top += bandRows) {
     const int rows = std::min(bandRows, drawnSize.height() - top);
-    tintScaledCoverageInto(mask, color, scale, phase, _bandScratch, top, top + rows);
+    if (scale > 1)
+      tintScaledCoverageInto(mask, color, scale, phase, _bandScratch, top, top + rows);
+    else
+      tintCoverageInto(mask, color, _bandScratch, top, top + rows);
     QImage band(_bandScratch.bits(), drawnSize.width(), rows, _bandScratch.bytesPerLine(),
                 QImage::Format_ARGB32_Premultiplied);
     band.setDevicePixelRatio(ratio);

@@ -188,9 +188,10 @@ void MaskTinterTest::blackShadowsLeaveTheScratchAlone() {
   QPainter p(&image);
   tinter.draw(p, QPointF(0, 0), glowMask(QStringLiteral("TAVIRO TAVIRO"), 150), QColor::fromRgb(kBlack));
   QCOMPARE(tinter.scratchSize(), QSize(0, 0));
+  QCOMPARE(tinter.bandScratchSize(), QSize(0, 0));
   // Only opaque black: a colour one level off black is tinted as any other.
   tinter.draw(p, QPointF(0, 0), glowMask(), QColor::fromRgb(0xFF000001));
-  QVERIFY(!tinter.scratchSize().isEmpty());
+  QVERIFY(!tinter.scratchSize().isEmpty() || !tinter.bandScratchSize().isEmpty());
 }
 
 void MaskTinterTest::releasedScratchIsMadeAgainForTheNextGlow() {
@@ -199,7 +200,8 @@ void MaskTinterTest::releasedScratchIsMadeAgainForTheNextGlow() {
   auto drawn = [&] {
     QImage image = canvas(QImage::Format_RGB32);
     QPainter p(&image);
-    tinter.draw(p, QPointF(10, 10), mask, QColor::fromRgb(kCyan));
+    // Off whole pixels, where the glow is tinted whole and kept for the next draw.
+    tinter.draw(p, QPointF(10.5, 10.25), mask, QColor::fromRgb(kCyan));
     return image;
   };
   const QImage before = drawn();
@@ -251,21 +253,35 @@ void MaskTinterTest::maskOfALowerRatioIsScaledUpAsQtScalesIt() {
 // blended a band of rows at a time instead, with the pixels of one image.
 void MaskTinterTest::largeScaledGlowIsTintedInBandsOfABoundedScratch_data() {
   QTest::addColumn<qreal>("ratio");
+  QTest::addColumn<qreal>("maskRatio");
   QTest::addColumn<QPointF>("at");
-  QTest::newRow("ratio 2") << qreal(2) << QPointF(40.5, 12);
-  QTest::newRow("ratio 1.5, partly off the canvas") << qreal(1.5) << QPointF(-30, 120);
+  QTest::newRow("ratio 2, glow on the design's grid") << qreal(2) << qreal(1) << QPointF(40.5, 12);
+  QTest::newRow("ratio 1.5, glow on the design's grid, partly off the canvas")
+      << qreal(1.5) << qreal(1) << QPointF(-30, 120);
+  // Text masks are made at the painter's ratio and start on whole device pixels.
+  QTest::newRow("ratio 2, mask at that ratio") << qreal(2) << qreal(2) << QPointF(40.5, 12);
+  QTest::newRow("ratio 1.5, mask at that ratio, partly off the canvas")
+      << qreal(1.5) << qreal(1.5) << QPointF(-30, 120);
 }
 
 void MaskTinterTest::largeScaledGlowIsTintedInBandsOfABoundedScratch() {
   QFETCH(qreal, ratio);
+  QFETCH(qreal, maskRatio);
   QFETCH(QPointF, at);
   testing_support::FailurePictures pictures;
-  const QImage mask = glowMask(QStringLiteral("TAVIRO TAVIRO"), 150);
+  QImage mask = glowMask(QStringLiteral("TAVIRO TAVIRO"), 150);
+  mask.setDevicePixelRatio(maskRatio);
   const qreal opacity = 0.7;
   auto paint = [&](const std::function<void(QPainter&)>& draw) { return windowAt(ratio, opacity, draw); };
-  // `at` lands on a whole device pixel, so the whole glow scaled up is blitted there.
-  QImage whole(ui::scaledCoverageSize(mask.size(), ratio, QPointF()), QImage::Format_ARGB32_Premultiplied);
-  ui::tintScaledCoverageInto(mask, QColor::fromRgb(kCyan), ratio, QPointF(), whole);
+  // `at` lands on a whole device pixel, so the whole glow, scaled up to the
+  // painter's ratio, is blitted there.
+  const qreal scale = ratio / maskRatio;
+  QImage whole = colouredTheOldWay(mask, kCyan);
+  if (scale > 1) {
+    whole =
+        QImage(ui::scaledCoverageSize(mask.size(), scale, QPointF()), QImage::Format_ARGB32_Premultiplied);
+    ui::tintScaledCoverageInto(mask, QColor::fromRgb(kCyan), scale, QPointF(), whole);
+  }
   whole.setDevicePixelRatio(ratio);
   const QImage expected = pictures.keep(paint([&](QPainter& p) { p.drawImage(at, whole); }), "expected");
   ui::MaskTinter tinter;
@@ -282,6 +298,7 @@ void MaskTinterTest::largeScaledGlowIsTintedInBandsOfABoundedScratch() {
   // An even mask, so that whatever band is left shows.
   QImage even(mask.size(), QImage::Format_Alpha8);
   even.fill(200);
+  even.setDevicePixelRatio(maskRatio);
   auto pulsed = [&](ui::MaskTinter& by) {
     return paint([&](QPainter& p) {
       p.setRenderHint(QPainter::SmoothPixmapTransform);
