@@ -89,6 +89,7 @@ class SloganTypingPageState final : public ui::ScreenState {
   void _finishDoneSprite(qreal devicePixelRatio);
   void _paintDoneSpriteRows(int endRow);
   void _shadeDoneSpriteRows(int endRow);
+  void _layRowsOnBackground(int first, int end);
   QRect _currentPaintedArea() const;
   void _repaintText();
 

@@ -46,6 +46,7 @@ class SloganTypingPageTest : public QObject {
   void disposalStopsEveryTickAndNextShowingStartsAgain();
   void inTheKioskEachShowingStartsWhenTheSlideScrollsIn();
   void doneViewIsRenderedInSlicesBeforeTypingEnds();
+  void pulsingDoneViewLeavesNoHoleInTheSlide();
 };
 
 void SloganTypingPageTest::timeline_data() {
@@ -245,6 +246,26 @@ void SloganTypingPageTest::doneViewIsRenderedInSlicesBeforeTypingEnds() {
   QVERIFY(state->doneViewReady());
   stage.advanceTo(doneMs);
   QVERIFY(state->typingDone());
+}
+
+// The done view is copied onto the slide, not blended: it must carry the
+// slide's background in every pixel it covers, scaled by the pulse or not.
+void SloganTypingPageTest::pulsingDoneViewLeavesNoHoleInTheSlide() {
+  testing_support::FailurePictures pictures;
+  SlideStage stage(kSlide);
+  const auto* state = stage.state<State>();
+  // Mid pulse, and on the next tick, which starts the pulse again from 1.
+  for (const auto& [atMs, scaled] : {std::pair{1860.0, true}, std::pair{1920.0, false}}) {
+    stage.advanceTo(atMs);
+    QVERIFY(state->typingDone());
+    QCOMPARE(state->pulseScale() != 1.0, scaled);
+    const QImage image = pictures.keep(stage.grab(), QStringLiteral("at %1").arg(atMs));
+    // Nothing in the slide is clear or black: the shadow only darkens the background a quarter.
+    const int holes = testing_support::countPixels(image, [](QRgb p) {
+      return qAlpha(p) < 255 || std::max({qRed(p), qGreen(p), qBlue(p)}) < 40;
+    });
+    QCOMPARE(holes, 0);
+  }
 }
 
 QTEST_MAIN(SloganTypingPageTest)
