@@ -3,6 +3,7 @@
 #include "ui/paint/glow_cache.h"
 #include "ui/paint/ratio_painter.h"
 #include "ui/paint/styled_text.h"
+#include "ui/paint/text_run.h"
 #include "ui/time/curves.h"
 #include "ui/time/virtual_scheduler.h"
 
@@ -29,24 +30,35 @@ std::vector<ui::GlowRequest> TaviroTypingPage::glowsDrawn() const {
   return TaviroTypingPageState::pulseGlows();
 }
 
-std::vector<ui::GlowRequest> TaviroTypingPageState::pulseGlows() {
-  const ui::Tween scale{1.0, kPulseScaleEnd, ui::curves::elasticOut};
-  std::set<std::pair<long, double>> seen;
-  std::vector<ui::GlowRequest> glows;
+ui::TextStyle TaviroTypingPageState::pulseStyleAt(double v) {
+  ui::TextStyle style;
+  style.fontSize = kFontSize * kPulseScale.at(v);
+  style.bold = true;
+  style.letterSpacing = kLetterSpacing;
+  style.color = kPulseColorShift.at(v);
+  style.shadow = ui::TextShadow{ui::palette::withOpacity(kPulseColor, v), kGlowMaxBlurRadius * v};
+  return style;
+}
+
+std::vector<ui::TextStyle> TaviroTypingPageState::pulseStyles() {
+  std::vector<ui::TextStyle> styles;
   // A pulse starts with the frame after a typing tick and is painted once a
   // frame until the next tick restarts it: these are the values its frames
   // show. On a live clock a tick may come a frame or two late.
   for (double atMs = 0; atMs <= kTypingPeriodMs + kLateTickAllowanceMs;
-       atMs += ui::VirtualScheduler::kFramePeriodMs) {
-    const double v = std::min(1.0, atMs / kPulseDurationMs);
+       atMs += ui::VirtualScheduler::kFramePeriodMs)
+    styles.push_back(pulseStyleAt(std::min(1.0, atMs / kPulseDurationMs)));
+  return styles;
+}
+
+std::vector<ui::GlowRequest> TaviroTypingPageState::pulseGlows() {
+  std::set<std::pair<long, double>> seen;
+  std::vector<ui::GlowRequest> glows;
+  for (const ui::TextStyle& style : pulseStyles()) {
     // A shadow that rounds to no alpha at all draws nothing.
-    if (ui::palette::withOpacity(kPulseColor, v).alpha() == 0) continue;
-    ui::TextStyle style;
-    style.fontSize = kFontSize * scale.at(v);
-    style.bold = true;
-    style.letterSpacing = kLetterSpacing;
+    if (style.shadow->color.alpha() == 0) continue;
     // Qt rounds pixel sizes to whole pixels, so the key is known before a font is built.
-    const double radius = ui::GlowCache::quantisedBlurRadius(kGlowMaxBlurRadius * v);
+    const double radius = ui::GlowCache::quantisedBlurRadius(style.shadow->blurRadius);
     if (!seen.insert({std::lround(style.fontSize), radius}).second) continue;
     glows.push_back({kBrand, style.font(), radius});
   }
@@ -57,17 +69,31 @@ void TaviroTypingPageState::initState() {
   ui::ScreenState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseDurationMs);
   _animController->addListener([this] { _repaintText(); });
-  _scaleAnim = ui::Tween{1.0, kPulseScaleEnd, ui::curves::elasticOut};
-  _colorAnim = ui::ColorTween{kTextColor, kPulseColor};
   _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
   _glowQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
   ui::enqueueGlows(*_glowQueue, pulseGlows(), devicePixelRatioF());
+  _enqueuePulseMasks();
+}
+
+void TaviroTypingPageState::_enqueuePulseMasks() {
+  std::set<int> seen;
+  for (const ui::TextStyle& style : pulseStyles()) {
+    const QFont font = style.font();
+    if (!seen.insert(font.pixelSize()).second) continue;
+    auto preparation =
+        ui::textRunMaskPreparation(_baselineOrigin(kBrand, style), kBrand, font, devicePixelRatioF());
+    if (!preparation) continue;
+    for (int step = 0; step < preparation->stepCount(); ++step)
+      _glowQueue->enqueue([preparation] { return preparation->step(); });
+  }
 }
 
 void TaviroTypingPageState::dispose() {
   _typingTimer.cancel();
   _glowQueue->clear();
   _animController->dispose();
+  // No other slide pulses a word: the next showing makes them again while it types.
+  ui::TextRunMasks::shared().clear();
   ui::ScreenState::dispose();
 }
 
@@ -88,17 +114,9 @@ QString TaviroTypingPageState::shownText() const {
 }
 
 ui::TextStyle TaviroTypingPageState::shownStyle() const {
-  ui::TextStyle style;
-  style.fontSize = kFontSize;
-  style.bold = true;
-  style.letterSpacing = kLetterSpacing;
-  style.color = ui::palette::color(kTextColor);
-  if (_typingDone) {
-    const double v = _animController->value();
-    style.fontSize = kFontSize * _scaleAnim.at(v);
-    style.color = _colorAnim.at(v);
-    style.shadow = ui::TextShadow{ui::palette::withOpacity(kPulseColor, v), kGlowMaxBlurRadius * v};
-  }
+  if (_typingDone) return pulseStyleAt(_animController->value());
+  ui::TextStyle style = pulseStyleAt(0);
+  style.shadow.reset();
   return style;
 }
 
@@ -107,11 +125,14 @@ QRectF TaviroTypingPageState::textBox() const {
   return QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
 }
 
+QPointF TaviroTypingPageState::_baselineOrigin(const QString& text, const ui::TextStyle& style) const {
+  const QSizeF size = ui::naturalTextSize(text, style);
+  return QPointF((width() - size.width()) / 2.0,
+                 (height() - size.height()) / 2.0 + ui::lineMetrics(style).ascent);
+}
+
 QRectF TaviroTypingPageState::_textInkRect() const {
-  const QRectF box = textBox();
-  const ui::TextStyle style = shownStyle();
-  return ui::styledTextInkRect(QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), shownText(),
-                               style);
+  return ui::styledTextInkRect(_baselineOrigin(shownText(), shownStyle()), shownText(), shownStyle());
 }
 
 void TaviroTypingPageState::_repaintText() {
@@ -124,10 +145,9 @@ void TaviroTypingPageState::paintEvent(QPaintEvent* event) {
   ui::RatioPainter painter(this);
   painter.fillRect(event->rect(), ui::palette::color(kBackground));
   const ui::TextStyle style = shownStyle();
-  const QRectF box = textBox();
   // The pulse paints the word at the same few sizes on every tick.
-  ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), shownText(),
-                      style, ui::Repaints::EveryFrame);
+  ui::paintStyledText(painter, _baselineOrigin(shownText(), style), shownText(), style,
+                      ui::Repaints::EveryFrame);
   _paintedArea = _textInkRect().toAlignedRect();
 }
 

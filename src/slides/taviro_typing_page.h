@@ -11,6 +11,7 @@
 #include "ui/paint/text_style.h"
 #include "ui/screen.h"
 #include "ui/time/animation_controller.h"
+#include "ui/time/curves.h"
 #include "ui/time/scheduler.h"
 #include "ui/time/tween.h"
 
@@ -41,10 +42,16 @@ class TaviroTypingPageState final : public ui::ScreenState {
   // How much longer than a typing period a pulse may run before the next tick.
   static constexpr double kLateTickAllowanceMs = 2 * 1000.0 / 60;
   static inline const QString kBrand = QStringLiteral("TAVIRO");
+  static inline const ui::Tween kPulseScale{1.0, kPulseScaleEnd, ui::curves::elasticOut};
+  static inline const ui::ColorTween kPulseColorShift{kTextColor, kPulseColor};
 
   // Every glow a pulse can ask for. A pulse restarts on each typing tick, so
   // it reaches only the part of its run that fits between two ticks.
   static std::vector<ui::GlowRequest> pulseGlows();
+  // The word's style `v` of the way through a pulse, and at each frame a
+  // pulse shows, in that order.
+  static ui::TextStyle pulseStyleAt(double v);
+  static std::vector<ui::TextStyle> pulseStyles();
 
   TaviroTypingPageState();
   void initState() override;
@@ -64,17 +71,19 @@ class TaviroTypingPageState final : public ui::ScreenState {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Queues the masks of the word at every size its pulse shows, to be made
+  // while it is typed; they are let go with the slide.
+  void _enqueuePulseMasks();
   void _onTypingTick();
   // Repaints the area the text covered last and the area it covers now.
   void _repaintText();
   QRectF _textInkRect() const;
+  QPointF _baselineOrigin(const QString& text, const ui::TextStyle& style) const;
 
   QStringList _frames;
   int _frameIndex = 0;
   ui::TimerHandle _typingTimer;
   std::unique_ptr<ui::AnimationController> _animController;
-  ui::Tween _scaleAnim;
-  ui::ColorTween _colorAnim;
   bool _typingDone = false;
   QRect _paintedArea;
   // Blurs the pulse's glows while the word is being typed, one per frame.

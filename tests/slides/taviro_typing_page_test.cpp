@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 #include "support/typing_slide_checks.h"
 #include "ui/paint/glow_cache.h"
+#include "ui/paint/text_run_masks.h"
 #include "ui/time/curves.h"
 #include "ui/time/paint_flush.h"
 
@@ -37,7 +38,7 @@ class TaviroTypingPageTest : public QObject {
   void pictureAtStartIsOneNarrowWhiteGlyphAtTheCentre();
   void wordGrowsAndStaysCentredWhileTyping();
   void pulsePeakIsTallerAndGlowsCyanOutsideTheGlyphs();
-  void pulseGlowsAreBlurredWhileTyping();
+  void pulseGlowsAndMasksAreMadeWhileTypingAndMasksGoWithTheSlide();
   void disposalStopsEveryTickAndNextShowingStartsAgain_data();
   void disposalStopsEveryTickAndNextShowingStartsAgain();
 };
@@ -190,9 +191,11 @@ void TaviroTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain() {
                                                                         &State::frameIndex);
 }
 
-void TaviroTypingPageTest::pulseGlowsAreBlurredWhileTyping() {
+void TaviroTypingPageTest::pulseGlowsAndMasksAreMadeWhileTypingAndMasksGoWithTheSlide() {
   ui::GlowCache& cache = ui::GlowCache::shared();
   cache.clear();
+  ui::TextRunMasks& masks = ui::TextRunMasks::shared();
+  masks.clear();
   const qint64 blursAtMount = cache.blursComputed();
   SlideStage stage(kSlide);
   stage.show();
@@ -201,6 +204,8 @@ void TaviroTypingPageTest::pulseGlowsAreBlurredWhileTyping() {
   QVERIFY(!stage.state<State>()->typingDone());
   const qint64 blursBeforePulse = cache.blursComputed();
   QVERIFY(blursBeforePulse > blursAtMount);
+  const qint64 maskBytesBeforePulse = masks.bytes();
+  QVERIFY(maskBytesBeforePulse > 0);
   // Several restarts of the pulse, painted frame by frame: every glow they draw is already there.
   const int pulseCount = cache.size();
   for (double t = pulseStartMs; t < pulseStartMs + 6 * State::kTypingPeriodMs;
@@ -211,6 +216,10 @@ void TaviroTypingPageTest::pulseGlowsAreBlurredWhileTyping() {
   QVERIFY(stage.state<State>()->typingDone());
   QCOMPARE(cache.blursComputed(), blursBeforePulse);
   QCOMPARE(cache.size(), pulseCount);
+  // Every size the pulses painted came from a mask made while typing.
+  QCOMPARE(masks.bytes(), maskBytesBeforePulse);
+  stage.unmount();
+  QCOMPARE(masks.bytes(), 0);
 }
 
 QTEST_MAIN(TaviroTypingPageTest)

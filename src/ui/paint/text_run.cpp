@@ -80,6 +80,16 @@ void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text,
   fillOutline(painter, baselineOrigin, outline, color);
 }
 
+std::shared_ptr<TextRunMasks::Preparation> textRunMaskPreparation(QPointF baselineOrigin, const QString& text,
+                                                                  const QFont& font, qreal deviceScale) {
+  if (text.isEmpty() || !isLargeAt(font, deviceScale)) return {};
+  const QString key = runKey(text, font);
+  auto preparation = std::make_shared<TextRunMasks::Preparation>(
+      TextRunMasks::shared(), deviceScale, baselineOrigin, key, outlineOf(key, text, font));
+  if (preparation->stepCount() == 0) return {};
+  return preparation;
+}
+
 QRectF outlineInkBounds(const QString& text, const QFont& font, qreal deviceScale) {
   if (text.isEmpty() || !isLargeAt(font, deviceScale)) return {};
   return outlineOf(runKey(text, font), text, font).boundingRect();

@@ -4,11 +4,15 @@
 // the kiosk puts glyphs on a surface, so that a glow mask and the text over it
 // are drawn alike.
 
+#include "ui/paint/text_run_masks.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPainter>
 #include <QPointF>
 #include <QString>
+
+#include <memory>
 
 namespace ui {
 
@@ -25,6 +29,13 @@ enum class Repaints { Rarely, EveryFrame };
 // its kept coverage mask (TextRunMasks) instead.
 void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
                  QColor color, Repaints repaints = Repaints::Rarely);
+
+// Makes ahead the kept mask drawTextRun draws a run from when it repaints
+// every frame at `baselineOrigin`, on a surface `deviceScale` times finer than
+// logical pixels that lies on whole device pixels; empty where drawTextRun
+// would not draw that run from a mask.
+std::shared_ptr<TextRunMasks::Preparation> textRunMaskPreparation(QPointF baselineOrigin, const QString& text,
+                                                                  const QFont& font, qreal deviceScale);
 
 // Where drawTextRun puts ink around its baseline origin, in logical pixels,
 // when it fills the run's outline on a device `deviceScale` times finer than

@@ -1,9 +1,11 @@
 #include "ui/paint/text_run_masks.h"
 
 #include "ui/paint/mask_tinter.h"
-#include "ui/paint/text_glow.h"
+#include "ui/paint/work_per_job.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -26,36 +28,49 @@ TextRunMasks& TextRunMasks::shared() {
   return masks;
 }
 
-bool TextRunMasks::draw(QPainter& painter, QPointF baselineOrigin, const QString& runKey,
-                        const QPainterPath& outline, QColor color) {
-  const QTransform& toDevice = painter.deviceTransform();
-  const double scale = toDevice.m11();
-  // A mask drawn 1:1 lands on whole device pixels only under a whole scale.
-  if (toDevice.type() > QTransform::TxScale || scale != toDevice.m22() || scale < 1 ||
-      scale != std::floor(scale) || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-    return false;
-  const QPointF device = toDevice.map(baselineOrigin);
+TextRunMasks::Placement TextRunMasks::_place(const QString& runKey, double scale, QPointF device) {
   QPoint whole(int(std::floor(device.x())), int(std::floor(device.y())));
   QPoint steps(int(std::lround((device.x() - whole.x()) * kSubpixelSteps)),
                int(std::lround((device.y() - whole.y()) * kSubpixelSteps)));
   if (steps.x() == kSubpixelSteps) whole.rx() += 1, steps.setX(0);
   if (steps.y() == kSubpixelSteps) whole.ry() += 1, steps.setY(0);
-  const QString key = QStringLiteral("%1|%2|%3|%4").arg(runKey).arg(scale).arg(steps.x()).arg(steps.y());
+  return {whole, device - QPointF(whole),
+          QStringLiteral("%1|%2|%3|%4").arg(runKey).arg(scale).arg(steps.x()).arg(steps.y())};
+}
 
-  auto found = _masks.constFind(key);
-  if (found == _masks.constEnd()) {
-    const QPointF fraction = device - QPointF(whole);
-    const QRect box = _maskBox(outline, scale, fraction);
-    // Alpha8 rows are padded to four bytes.
-    const qint64 bytes = qint64((box.width() + 3) & ~3) * box.height();
-    if (_bytes + bytes > _budgetBytes) return false;
-    Mask mask = _render(outline, scale, fraction, box);
-    _bytes += mask.coverage.sizeInBytes();
-    found = _masks.insert(key, std::move(mask));
+bool TextRunMasks::draw(QPainter& painter, QPointF baselineOrigin, const QString& runKey,
+                        const QPainterPath& outline, QColor color) {
+  const QTransform& toDevice = painter.deviceTransform();
+  const double scale = toDevice.m11();
+  // A mask drawn 1:1 lands on whole device pixels only under a whole scale.
+  if (toDevice.type() > QTransform::TxScale || scale != toDevice.m22() || !_usesMasks(scale) ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  const Placement place = _place(runKey, scale, toDevice.map(baselineOrigin));
+  auto found = _masks.constFind(place.key);
+  const Mask* mask = found == _masks.constEnd() ? nullptr : &*found;
+  if (!mask) {
+    const QRect box = _maskBox(outline, scale, place.fraction);
+    if (!_fits(box)) return false;
+    QImage coverage(box.size(), QImage::Format_Alpha8);
+    _renderRows(coverage, outline, scale, place.fraction, box, 0, box.height());
+    mask = &_keep(place.key, std::move(coverage), box, scale);
   }
-  const QPointF topLeft = toDevice.inverted().map(QPointF(whole + found->topLeft));
-  MaskTinter::shared().draw(painter, topLeft, found->coverage, color);
+  const QPointF topLeft = toDevice.inverted().map(QPointF(place.whole + mask->topLeft));
+  MaskTinter::shared().draw(painter, topLeft, mask->coverage, color);
   return true;
+}
+
+void TextRunMasks::clear() {
+  _masks.clear();
+  _bytes = 0;
+}
+
+const TextRunMasks::Mask& TextRunMasks::_keep(const QString& key, QImage coverage, const QRect& box,
+                                              double scale) {
+  coverage.setDevicePixelRatio(scale);
+  _bytes += coverage.sizeInBytes();
+  return *_masks.insert(key, Mask{std::move(coverage), box.topLeft()});
 }
 
 QRect TextRunMasks::_maskBox(const QPainterPath& outline, double scale, QPointF fraction) {
@@ -65,21 +80,52 @@ QRect TextRunMasks::_maskBox(const QPainterPath& outline, double scale, QPointF 
                QPoint(int(std::ceil(ink.right())), int(std::ceil(ink.bottom()))));
 }
 
-TextRunMasks::Mask TextRunMasks::_render(const QPainterPath& outline, double scale, QPointF fraction,
-                                         const QRect& box) {
-  // Drawn as the glows' coverage is (textCoverageCanvas): black on premultiplied pixels.
-  QImage canvas(box.size(), QImage::Format_ARGB32_Premultiplied);
+qint64 TextRunMasks::_bytesOf(const QRect& box) {
+  // Alpha8 rows are padded to four bytes.
+  return qint64((box.width() + 3) & ~3) * box.height();
+}
+
+void TextRunMasks::_renderRows(QImage& coverage, const QPainterPath& outline, double scale, QPointF fraction,
+                               const QRect& box, int firstRow, int endRow) {
+  // Drawn as the glows' coverage is (textCoverageCanvas): black on
+  // premultiplied pixels. A band moves the outline by whole device rows, which
+  // leaves every pixel's coverage as it is.
+  QImage canvas(box.width(), endRow - firstRow, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::transparent);
   {
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(fraction - QPointF(box.topLeft()));
+    painter.translate(fraction - QPointF(box.left(), box.top() + firstRow));
     painter.scale(scale, scale);
     painter.fillPath(outline, Qt::black);
   }
-  Mask mask{coverageOf(canvas), box.topLeft()};
-  mask.coverage.setDevicePixelRatio(scale);
-  return mask;
+  for (int y = firstRow; y < endRow; ++y) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(canvas.constScanLine(y - firstRow));
+    uchar* alphas = coverage.scanLine(y);
+    for (int x = 0; x < box.width(); ++x) alphas[x] = uchar(qAlpha(pixels[x]));
+  }
+}
+
+TextRunMasks::Preparation::Preparation(TextRunMasks& masks, double scale, QPointF baselineOrigin,
+                                       QString runKey, QPainterPath outline)
+    : _masks(masks), _outline(std::move(outline)), _scale(scale) {
+  if (!_usesMasks(scale)) return;
+  const Placement place = _place(runKey, scale, baselineOrigin * scale);
+  _key = place.key;
+  _fraction = place.fraction;
+  _box = _maskBox(_outline, scale, _fraction);
+  _rowsPerStep = rowsPerJob(_box.width(), kDrawnPixelWork);
+  _stepCount = jobsFor(_box.width(), _box.height(), kDrawnPixelWork);
+}
+
+bool TextRunMasks::Preparation::step() {
+  if (_rowsDone >= _box.height() || _masks._masks.contains(_key) || !_masks._fits(_box)) return false;
+  if (_coverage.isNull()) _coverage = QImage(_box.size(), QImage::Format_Alpha8);
+  const int endRow = std::min(_box.height(), _rowsDone + _rowsPerStep);
+  _renderRows(_coverage, _outline, _scale, _fraction, _box, _rowsDone, endRow);
+  _rowsDone = endRow;
+  if (_rowsDone == _box.height()) _masks._keep(_key, std::exchange(_coverage, QImage()), _box, _scale);
+  return true;
 }
 
 }  // namespace ui

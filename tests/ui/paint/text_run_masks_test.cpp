@@ -55,6 +55,8 @@ class TextRunMasksTest : public QObject {
   void drawsWhatTheOutlineFillDraws();
   void leavesTransformsItCannotMatchToTheOutline_data();
   void leavesTransformsItCannotMatchToTheOutline();
+  void preparedAheadIsTheMaskDrawUses_data();
+  void preparedAheadIsTheMaskDrawUses();
   void keepsWhatFitsItsBudgetAndNoMore();
 };
 
@@ -117,6 +119,50 @@ void TextRunMasksTest::leavesTransformsItCannotMatchToTheOutline() {
   QCOMPARE(masks.count(), 0);
 }
 
+void TextRunMasksTest::preparedAheadIsTheMaskDrawUses_data() {
+  QTest::addColumn<qreal>("ratio");
+  QTest::addColumn<QPointF>("origin");
+  QTest::addColumn<int>("leastSteps");
+  QTest::newRow("ratio 1, between pixels") << qreal(1) << QPointF(100.37, 250.81) << 1;
+  // At ratio 2 the word's mask is more than one frame's work: bands must join without a seam.
+  QTest::newRow("ratio 2, between pixels") << qreal(2) << QPointF(99.93, 251.13) << 2;
+  QTest::newRow("ratio 3") << qreal(3) << QPointF(101.4, 249.6) << 2;
+  QTest::newRow("ratio 1.5: no mask") << qreal(1.5) << QPointF(100, 250) << 0;
+}
+
+void TextRunMasksTest::preparedAheadIsTheMaskDrawUses() {
+  QFETCH(qreal, ratio);
+  QFETCH(QPointF, origin);
+  QFETCH(int, leastSteps);
+  testing_support::FailurePictures pictures;
+  const QString text = QStringLiteral("TAVIRO");
+  const QPainterPath outline = outlineOf(text, brandFont(150));
+  ui::TextRunMasks masks(64 * 1024 * 1024);
+  ui::TextRunMasks::Preparation preparation(masks, ratio, origin, text, outline);
+  QVERIFY(preparation.stepCount() >= leastSteps);
+  int steps = 0;
+  while (preparation.step()) ++steps;
+  QCOMPARE(steps, preparation.stepCount());
+  QCOMPARE(masks.count(), leastSteps > 0 ? 1 : 0);
+  if (leastSteps == 0) return;
+  const qint64 bytes = masks.bytes();
+
+  QImage image = canvasAt(ratio);
+  {
+    QPainter painter(&image);
+    QVERIFY(masks.draw(painter, origin, text, outline, kCyan));
+  }
+  // Drawn from the prepared mask, not from one made on the spot.
+  QCOMPARE(masks.count(), 1);
+  QCOMPARE(masks.bytes(), bytes);
+  const QImage expected = pictures.keep(filledFromOutline(ratio, origin, outline, kCyan), "outline");
+  const int difference =
+      testing_support::largestChannelDifference(pictures.keep(image, "prepared"), expected);
+  QVERIFY2(difference <= 1, qPrintable(QStringLiteral("%1 levels apart").arg(difference)));
+  ui::TextRunMasks::Preparation again(masks, ratio, origin, text, outline);
+  QVERIFY(!again.step());
+}
+
 void TextRunMasksTest::keepsWhatFitsItsBudgetAndNoMore() {
   const QString text = QStringLiteral("TAVIRO");
   const QPainterPath small = outlineOf(text, brandFont(120)), large = outlineOf(text, brandFont(150));
@@ -137,6 +183,17 @@ void TextRunMasksTest::keepsWhatFitsItsBudgetAndNoMore() {
   QVERIFY(masks.draw(painter, QPointF(300, 150), QStringLiteral("small"), small, kCyan));
   QCOMPARE(masks.count(), 1);
   QVERIFY(!masks.draw(painter, QPointF(300.5, 150), QStringLiteral("small"), small, kCyan));
+  QCOMPARE(masks.bytes(), smallBytes);
+  // Preparing ahead keeps to the same budget.
+  ui::TextRunMasks::Preparation tooMany(masks, 1, QPointF(300.5, 150), QStringLiteral("small"), small);
+  QVERIFY(tooMany.stepCount() > 0);
+  QVERIFY(!tooMany.step());
+  QCOMPARE(masks.count(), 1);
+
+  masks.clear();
+  QCOMPARE(masks.bytes(), 0);
+  QCOMPARE(masks.count(), 0);
+  QVERIFY(masks.draw(painter, QPointF(300.5, 150), QStringLiteral("small"), small, kCyan));
   QCOMPARE(masks.bytes(), smallBytes);
 }
 
