@@ -62,12 +62,16 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
   const QPointF device = toDevice.map(topLeft);
   const bool startsOnAWholePixel = std::abs(device.x() - std::round(device.x())) < 1e-6 &&
                                    std::abs(device.y() - std::round(device.y())) < 1e-6;
-  const bool onWholeDevicePixels = atDrawnRatio && (scale > 1 || startsOnAWholePixel);
+  // Unless asked to sample smoothly, Qt blits such a mask from the device
+  // pixel it rounds the start to: from that pixel it is on whole ones too.
+  const bool roundedByQt =
+      atDrawnRatio && scale == 1 && !painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  const bool onWholeDevicePixels = atDrawnRatio && (scale > 1 || startsOnAWholePixel || roundedByQt);
   if (onWholeDevicePixels && scale > 1) {
     // Scaled up onto whole device pixels from where the mask really starts,
     // as Qt samples a smoothly scaled image: the pixels then do not depend
     // on where the mask was cut, nor on the rounding of an unscaled blit.
-    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    const QPointF whole(std::floor(device.x() + 0.5), std::floor(device.y() + 0.5));
     phase = device - whole;
     at = toDevice.inverted().map(whole);
   }
@@ -80,6 +84,8 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
   const qreal viewRatio = qtScales ? mask.devicePixelRatio() : drawnRatio;
   const QSize drawnSize = tintScale > 1 ? scaledCoverageSize(mask.size(), tintScale, phase) : mask.size();
   if (onWholeDevicePixels && qsizetype(drawnSize.width()) * drawnSize.height() * 4 > kLargestScratchBytes) {
+    if (scale == 1 && !startsOnAWholePixel)
+      at = toDevice.inverted().map(QPointF(std::floor(device.x() + 0.5), std::floor(device.y() + 0.5)));
     _drawInBands(painter, at, mask, color, scale, phase);
     return;
   }

@@ -200,7 +200,9 @@ void MaskTinterTest::releasedScratchIsMadeAgainForTheNextGlow() {
   auto drawn = [&] {
     QImage image = canvas(QImage::Format_RGB32);
     QPainter p(&image);
-    // Off whole pixels, where the glow is tinted whole and kept for the next draw.
+    // Sampled smoothly off whole pixels, where the glow is tinted whole and
+    // kept for the next draw.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     tinter.draw(p, QPointF(10.5, 10.25), mask, QColor::fromRgb(kCyan));
     return image;
   };
@@ -262,6 +264,14 @@ void MaskTinterTest::largeScaledGlowIsTintedInBandsOfABoundedScratch_data() {
   QTest::newRow("ratio 2, mask at that ratio") << qreal(2) << qreal(2) << QPointF(40.5, 12);
   QTest::newRow("ratio 1.5, mask at that ratio, partly off the canvas")
       << qreal(1.5) << qreal(1.5) << QPointF(-30, 120);
+  // A glow kept at the painter's ratio starts wherever its text does: Qt
+  // rounds it to a device pixel, half pixels included.
+  QTest::newRow("ratio 2, mask at that ratio, between pixels")
+      << qreal(2) << qreal(2) << QPointF(40.3, 12.85);
+  QTest::newRow("ratio 2, mask at that ratio, half pixels") << qreal(2) << qreal(2) << QPointF(40.25, 12.75);
+  QTest::newRow("ratio 1, between pixels") << qreal(1) << qreal(1) << QPointF(40.5, 12.49);
+  QTest::newRow("ratio 1.5, mask at that ratio, between pixels")
+      << qreal(1.5) << qreal(1.5) << QPointF(40.1, 12.9);
 }
 
 void MaskTinterTest::largeScaledGlowIsTintedInBandsOfABoundedScratch() {
