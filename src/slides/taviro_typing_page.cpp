@@ -72,7 +72,6 @@ void TaviroTypingPageState::initState() {
   _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
   _glowQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
   ui::enqueueGlows(*_glowQueue, pulseGlows(), devicePixelRatioF());
-  _enqueuePulseMasks();
 }
 
 void TaviroTypingPageState::_enqueuePulseMasks() {
@@ -101,6 +100,7 @@ void TaviroTypingPageState::_onTypingTick() {
   // Only the text changes, so the tick repaints the text's area rather than the whole slide.
   if (_frameIndex < _frames.size() - 1) {
     ++_frameIndex;
+    if (_frameIndex == kPulseMasksFromTick) _enqueuePulseMasks();
     _typingDone = false;
   } else {
     _typingDone = true;

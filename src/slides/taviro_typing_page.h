@@ -39,6 +39,9 @@ class TaviroTypingPageState final : public ui::ScreenState {
   static constexpr double kLetterSpacing = 8.0;
   static constexpr double kPulseScaleEnd = 1.25;
   static constexpr double kGlowMaxBlurRadius = 32.0;
+  // The carousel moves a slide in over its first 700 ms, painting two slides
+  // a frame: the pulse's masks are made from the typing tick after that.
+  static constexpr int kPulseMasksFromTick = 2;
   // How much longer than a typing period a pulse may run before the next tick.
   static constexpr double kLateTickAllowanceMs = 2 * 1000.0 / 60;
   static inline const QString kBrand = QStringLiteral("TAVIRO");
@@ -72,7 +75,7 @@ class TaviroTypingPageState final : public ui::ScreenState {
 
  private:
   // Queues the masks of the word at every size its pulse shows, to be made
-  // while it is typed; they are let go with the slide.
+  // while the rest of it is typed; they are let go with the slide.
   void _enqueuePulseMasks();
   void _onTypingTick();
   // Repaints the area the text covered last and the area it covers now.
