@@ -71,7 +71,7 @@ void MaskTinter::draw(QPainter& painter, QPointF topLeft, const QImage& mask, QC
     // Scaled up onto whole device pixels from where the mask really starts,
     // as Qt samples a smoothly scaled image: the pixels then do not depend
     // on where the mask was cut, nor on the rounding of an unscaled blit.
-    const QPointF whole(std::floor(device.x() + 0.5), std::floor(device.y() + 0.5));
+    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
     phase = device - whole;
     at = toDevice.inverted().map(whole);
   }

@@ -225,6 +225,8 @@ void MaskTinterTest::maskOfALowerRatioIsScaledUpAsQtScalesIt_data() {
   QTest::newRow("ratio 2, opaque") << qreal(2) << 1.0 << QPointF(57, 31) << kCyan;
   QTest::newRow("ratio 2, 0.4, half a design pixel") << qreal(2) << 0.4 << QPointF(40.5, 12.5) << kCyan;
   QTest::newRow("ratio 1.5, 0.7") << qreal(1.5) << 0.7 << QPointF(58, 32) << kCyan;
+  // Past the middle of a device pixel: the mask's phase in that pixel must not round.
+  QTest::newRow("ratio 1.5, 0.7, late in a pixel") << qreal(1.5) << 0.7 << QPointF(58.4, 32.45) << kCyan;
   QTest::newRow("ratio 2, black, drawn by Qt") << qreal(2) << 0.6 << QPointF(57, 31) << kBlack;
 }
 
