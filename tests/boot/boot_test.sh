@@ -6,15 +6,13 @@
 # PID 1 on an emulated output with a USB tablet; then session_check.py boots
 # it and checks it. One box per case: both sessions on a 1080 x 1920 output
 # through every step, and both on a landscape 1920 x 1080 output with the
-# panel turned ([display] rotate = 90) through the exit code. X11 on a
-# 2160 x 3840 output (x11-4k) is run by name only: emulated without KVM on a
-# busy 2-core machine, four times the pixels starved the kiosk's watchdog
-# pings (killed after 12 s, again and again), which a real box's CPU does not.
-# x11-replug, by name only too (a box of its own, minutes), moves the panel
-# from the first head of a two-head virtio-gpu to the second while the kiosk
-# runs: plugged into the empty one, then unplugged from the first.
+# panel turned ([display] rotate = 90) through the exit code, and X11 on a
+# 2160 x 3840 output (x11-4k) through the exit code. x11-replug, by name only
+# (a box of its own, minutes), moves the panel from the first head of a
+# two-head virtio-gpu to the second while the kiosk runs: plugged into the
+# empty one, then unplugged from the first.
 #
-#   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned)
+#   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned x11-4k)
 #
 # Needs root, debootstrap, qemu-system-x86_64 and the network to the Debian
 # archive; the base root is cached (BOOT_CACHE), so a rerun is quick. Keeps
@@ -26,7 +24,7 @@ source "$here/image.sh"
 BIN_DIR=$(cd "$1" && pwd)
 shift
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(x11 wayland x11-turned wayland-turned)
+[ ${#cases[@]} -gt 0 ] || cases=(x11 wayland x11-turned wayland-turned x11-4k)
 # The exit code the technician types on the tablet.
 CODE=${BOOT_CODE:-4826}
 WORK=${BOOT_WORK:-$BIN_DIR/boot-test}

@@ -28,6 +28,9 @@ COLOUR_TOLERANCE = 12
 # QEMU's absolute pointer axes run over this range whatever the screen's size.
 TABLET_MAX = 0x7FFF
 
+# The emulator's nice value: ahead of a host's ordinary work (0).
+BOX_NICE = -10
+
 
 class BootTestFailure(Exception):
     pass
@@ -151,6 +154,15 @@ class KioskVm:
 
     # ---- the machine -----------------------------------------------------
 
+    @staticmethod
+    def _ahead_of_the_host():
+        # A box has CPUs of its own; emulated without KVM, it has only what
+        # the host spares. Other work on a busy host (a build beside the test)
+        # would starve the kiosk inside of the watchdog pings a real box's CPU
+        # always has time for, so the emulator goes first. Lowering a nice
+        # value needs root, which the boot test has.
+        os.setpriority(os.PRIO_PROCESS, 0, BOX_NICE)
+
     def start(self):
         for path in (self._serial_path, self._qmp_path):
             if os.path.exists(path):
@@ -175,7 +187,8 @@ class KioskVm:
         ]
         self._log = open(os.path.join(self.work_dir, "qemu.log"), "wb")
         self.started_at = time.monotonic()
-        self._process = subprocess.Popen(command, stdout=self._log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self._process = subprocess.Popen(command, stdout=self._log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                         preexec_fn=self._ahead_of_the_host)
         self._serial = self._connect(self._serial_path)
         self._qmp = self._connect(self._qmp_path)
         self._qmp_read()  # the greeting
