@@ -1,6 +1,5 @@
 #include "ui/paint/text_run.h"
 
-#include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/text_run_masks.h"
 
 #include <QCache>
@@ -42,11 +41,12 @@ bool isLargeAt(const QFont& font, qreal deviceScale) {
   return font.pixelSize() * deviceScale > kLargestCachedGlyphPx;
 }
 
+// The device transform holds the device's ratio once whatever it is: Qt's own
+// above 1, a RatioPainter's world scale below it.
 bool isLarge(const QPainter& painter, const QFont& font) {
-  const QTransform& t = painter.worldTransform();
+  const QTransform& t = painter.deviceTransform();
   return isLargeAt(font,
-                   std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22())) *
-                       paintDevicePixelRatio(painter));
+                   std::max(std::abs(t.m11()) + std::abs(t.m21()), std::abs(t.m12()) + std::abs(t.m22())));
 }
 
 void drawCachedGlyphs(QPainter& painter, QPointF baselineOrigin, const QString& text, const QFont& font,
