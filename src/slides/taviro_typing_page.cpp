@@ -79,8 +79,9 @@ void TaviroTypingPageState::_enqueuePulseMasks() {
   for (const ui::TextStyle& style : pulseStyles()) {
     const QFont font = style.font();
     if (!seen.insert(font.pixelSize()).second) continue;
-    auto preparation =
-        ui::textRunMaskPreparation(_baselineOrigin(kBrand, style), kBrand, font, devicePixelRatioF());
+    // Where the window has put the slide decides the word's place among device pixels.
+    auto preparation = ui::textRunMaskPreparation(mapTo(window(), _baselineOrigin(kBrand, style)), kBrand,
+                                                  font, devicePixelRatioF());
     if (!preparation) continue;
     for (int step = 0; step < preparation->stepCount(); ++step)
       _glowQueue->enqueue([preparation] { return preparation->step(); });

@@ -31,9 +31,9 @@ void drawTextRun(QPainter& painter, QPointF baselineOrigin, const QString& text,
                  QColor color, Repaints repaints = Repaints::Rarely);
 
 // Makes ahead the kept mask drawTextRun draws a run from when it repaints
-// every frame at `baselineOrigin`, on a surface `deviceScale` times finer than
-// logical pixels that lies on whole device pixels; empty where drawTextRun
-// would not draw that run from a mask.
+// every frame at `baselineOrigin`, a point of its window in logical pixels,
+// on a window `deviceScale` times finer than logical pixels; empty where
+// drawTextRun would not draw that run from a mask.
 std::shared_ptr<TextRunMasks::Preparation> textRunMaskPreparation(QPointF baselineOrigin, const QString& text,
                                                                   const QFont& font, qreal deviceScale);
 

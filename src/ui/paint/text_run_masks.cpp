@@ -1,5 +1,6 @@
 #include "ui/paint/text_run_masks.h"
 
+#include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/mask_tinter.h"
 #include "ui/paint/work_per_job.h"
 
@@ -20,6 +21,9 @@ constexpr int kSubpixelSteps = 1 << 20;
 // Every size of the brand word's pulse takes 0.9 MiB at ratio 1 and 3.5 MiB
 // at ratio 2.
 constexpr qint64 kSharedBudgetBytes = 4 * 1024 * 1024;
+// A painter's scale and its device's ratio both come from the same setting,
+// yet one may pass through a product the other does not.
+constexpr double kRatioTolerance = 1e-9;
 
 }  // namespace
 
@@ -42,8 +46,12 @@ bool TextRunMasks::draw(QPainter& painter, QPointF baselineOrigin, const QString
                         const QPainterPath& outline, QColor color) {
   const QTransform& toDevice = painter.deviceTransform();
   const double scale = toDevice.m11();
-  // A mask drawn 1:1 lands on whole device pixels only under a whole scale.
+  // A mask drawn 1:1 is made on the device's own grid, at any scale that
+  // neither turns nor stretches one axis more than the other. Below the
+  // device's own ratio (a painter scaling down) the tinter would take the
+  // mask for one kept on a coarser grid and scale it up.
   if (toDevice.type() > QTransform::TxScale || scale != toDevice.m22() || !_usesMasks(scale) ||
+      scale < paintDevicePixelRatio(painter) - kRatioTolerance ||
       painter.compositionMode() != QPainter::CompositionMode_SourceOver)
     return false;
   const Placement place = _place(runKey, scale, toDevice.map(baselineOrigin));

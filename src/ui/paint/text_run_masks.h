@@ -32,16 +32,16 @@ class TextRunMasks {
   // Fills `outline` (a run's glyphs, its baseline at the origin) at
   // `baselineOrigin` in `color` from its mask, made and kept on first use.
   // Returns false, having drawn nothing, where the painter's transform is not
-  // a plain whole-pixel scale or the budget is spent; the caller then fills
-  // the outline itself. `runKey` names the run's text and font.
+  // a plain scale or the budget is spent; the caller then fills the outline
+  // itself. `runKey` names the run's text and font.
   bool draw(QPainter& painter, QPointF baselineOrigin, const QString& runKey, const QPainterPath& outline,
             QColor color);
 
   // Makes, a band of rows per step, the mask `draw` will want for a run
-  // painted at `baselineOrigin` under a whole `scale` on a surface that lies
-  // on whole device pixels (a window's, or a widget at rest in it): a large
-  // mask at ratio 2 costs a frame's budget to fill, and the frame that first
-  // draws it has its own work to do.
+  // painted at `baselineOrigin` in a window's logical pixels (a widget's own
+  // point mapped to its window) under the window's `scale`: a large mask at
+  // ratio 2 costs a frame's budget to fill, and the frame that first draws it
+  // has its own work to do.
   class Preparation {
    public:
     Preparation(TextRunMasks& masks, double scale, QPointF baselineOrigin, QString runKey,
@@ -83,7 +83,7 @@ class TextRunMasks {
     QString key;
   };
 
-  static bool _usesMasks(double scale) { return scale >= 1 && scale == int(scale); }
+  static bool _usesMasks(double scale) { return scale > 0; }
   static Placement _place(const QString& runKey, double scale, QPointF device);
   // Where a mask lies, in device pixels from the whole pixel its baseline starts in.
   static QRect _maskBox(const QPainterPath& outline, double scale, QPointF fraction);

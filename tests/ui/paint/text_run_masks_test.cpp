@@ -1,6 +1,7 @@
 #include "ui/paint/text_run_masks.h"
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
+#include "ui/paint/ratio_painter.h"
 #include "ui/paint/text_style.h"
 
 #include <QtTest>
@@ -38,7 +39,7 @@ QImage canvasAt(qreal ratio) {
 // What the text costs without a mask: its outline filled where it stands.
 QImage filledFromOutline(qreal ratio, QPointF origin, const QPainterPath& outline, QColor color) {
   QImage image = canvasAt(ratio);
-  QPainter painter(&image);
+  ui::RatioPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.translate(origin);
   painter.fillPath(outline, color);
@@ -68,6 +69,9 @@ void TextRunMasksTest::drawsWhatTheOutlineFillDraws_data() {
   QTest::newRow("ratio 2, half pixels") << qreal(2) << QPointF(100.25, 250.5);
   QTest::newRow("ratio 2, between pixels") << qreal(2) << QPointF(99.93, 251.13);
   QTest::newRow("ratio 3") << qreal(3) << QPointF(101.4, 249.6);
+  QTest::newRow("ratio 1.5, between pixels") << qreal(1.5) << QPointF(100.37, 250.81);
+  // A 1920 x 1080 panel.
+  QTest::newRow("ratio 0.5625, between pixels") << qreal(0.5625) << QPointF(101.3, 250.81);
 }
 
 void TextRunMasksTest::drawsWhatTheOutlineFillDraws() {
@@ -82,7 +86,7 @@ void TextRunMasksTest::drawsWhatTheOutlineFillDraws() {
   for (const char* pass : {"made", "kept"}) {
     QImage image = canvasAt(ratio);
     {
-      QPainter painter(&image);
+      ui::RatioPainter painter(&image);
       QVERIFY(masks.draw(painter, origin, text, outline, kCyan));
     }
     pictures.keep(image, pass);
@@ -96,8 +100,7 @@ void TextRunMasksTest::drawsWhatTheOutlineFillDraws() {
 void TextRunMasksTest::leavesTransformsItCannotMatchToTheOutline_data() {
   QTest::addColumn<qreal>("ratio");
   QTest::addColumn<QTransform>("world");
-  QTest::newRow("ratio 1.5") << qreal(1.5) << QTransform();
-  QTest::newRow("scaled below 1") << qreal(1) << QTransform::fromScale(0.5625, 0.5625);
+  QTest::newRow("scaled below the device's ratio") << qreal(1) << QTransform::fromScale(0.5625, 0.5625);
   QTest::newRow("scaled unevenly") << qreal(1) << QTransform::fromScale(1, 2);
   QTest::newRow("turned") << qreal(1) << QTransform().rotate(90).translate(0, -800);
 }
@@ -127,7 +130,8 @@ void TextRunMasksTest::preparedAheadIsTheMaskDrawUses_data() {
   // At ratio 2 the word's mask is more than one frame's work: bands must join without a seam.
   QTest::newRow("ratio 2, between pixels") << qreal(2) << QPointF(99.93, 251.13) << 2;
   QTest::newRow("ratio 3") << qreal(3) << QPointF(101.4, 249.6) << 2;
-  QTest::newRow("ratio 1.5: no mask") << qreal(1.5) << QPointF(100, 250) << 0;
+  QTest::newRow("ratio 1.5") << qreal(1.5) << QPointF(100.37, 250.81) << 1;
+  QTest::newRow("ratio 0.5625") << qreal(0.5625) << QPointF(101.3, 250.81) << 1;
 }
 
 void TextRunMasksTest::preparedAheadIsTheMaskDrawUses() {
@@ -149,7 +153,7 @@ void TextRunMasksTest::preparedAheadIsTheMaskDrawUses() {
 
   QImage image = canvasAt(ratio);
   {
-    QPainter painter(&image);
+    ui::RatioPainter painter(&image);
     QVERIFY(masks.draw(painter, origin, text, outline, kCyan));
   }
   // Drawn from the prepared mask, not from one made on the spot.
