@@ -154,15 +154,6 @@ class KioskVm:
 
     # ---- the machine -----------------------------------------------------
 
-    @staticmethod
-    def _ahead_of_the_host():
-        # A box has CPUs of its own; emulated without KVM, it has only what
-        # the host spares. Other work on a busy host (a build beside the test)
-        # would starve the kiosk inside of the watchdog pings a real box's CPU
-        # always has time for, so the emulator goes first. Lowering a nice
-        # value needs root, which the boot test has.
-        os.setpriority(os.PRIO_PROCESS, 0, BOX_NICE)
-
     def start(self):
         for path in (self._serial_path, self._qmp_path):
             if os.path.exists(path):
@@ -172,7 +163,13 @@ class KioskVm:
         if self.HEADS[self.display] > 1:
             for head in range(self.HEADS[self.display]):
                 vnc += ["-vnc", f"unix:{self._head_path(head)},id=head{head},display=gpu,head={head}"]
+        # A box has CPUs of its own; emulated without KVM, it has only what the
+        # host spares. Other work on a busy host (a build beside the test)
+        # would starve the kiosk inside of the watchdog pings a real box's CPU
+        # always has time for, so the emulator goes first (a lower nice value
+        # needs root, which the boot test has).
         command = [
+            "nice", "-n", str(BOX_NICE),
             "qemu-system-x86_64",
             "-machine", "q35", "-accel", "tcg,thread=multi", "-smp", "2", "-m", str(self.memory_mb),
             "-kernel", self.kernel, "-initrd", self.initrd,
@@ -187,8 +184,7 @@ class KioskVm:
         ]
         self._log = open(os.path.join(self.work_dir, "qemu.log"), "wb")
         self.started_at = time.monotonic()
-        self._process = subprocess.Popen(command, stdout=self._log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                         preexec_fn=self._ahead_of_the_host)
+        self._process = subprocess.Popen(command, stdout=self._log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self._serial = self._connect(self._serial_path)
         self._qmp = self._connect(self._qmp_path)
         self._qmp_read()  # the greeting
