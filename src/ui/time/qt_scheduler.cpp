@@ -60,6 +60,12 @@ double QtScheduler::_beatAt(double ms) {
 }
 
 void QtScheduler::_onFrame() {
+  // Timers already due run first, as on an idle loop. Where every frame takes
+  // longer than the display's period, the frame clock is always the earliest
+  // Qt timer due, and the restart of the timer source at each frame's end puts
+  // that one after the instant Qt compares against: without this, no delay or
+  // periodic timer (the watchdog's ping among them) would run again.
+  runDueTimers(nowMs());
   _inFrame = true;
   runFrame(_beatAt(nowMs()));
   _inFrame = false;

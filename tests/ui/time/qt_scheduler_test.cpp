@@ -27,6 +27,7 @@ class QtSchedulerTest : public QObject {
   void callbackWhoseContextIsGoneNeverRuns();
   void delayFiresOnce();
   void framesAreStampedWithTheBeatTheyFallOn();
+  void timersFireWhileEveryFrameOverrunsItsPeriod();
 };
 
 void QtSchedulerTest::periodicTicksFallOnTheGridCountedFromTheStart() {
@@ -118,6 +119,30 @@ void QtSchedulerTest::framesAreStampedWithTheBeatTheyFallOn() {
             QStringLiteral("frame %1 at %2 ms, off the %3 ms beat").arg(k).arg(frames[k]).arg(periodMs)));
     if (k > 0) QVERIFY(frames[k] >= frames[k - 1]);
   }
+}
+
+void QtSchedulerTest::timersFireWhileEveryFrameOverrunsItsPeriod() {
+  // A machine too slow for its panel: every frame takes longer than the
+  // display's period, so the frame clock is always due. Delays and periodic
+  // timers (the service manager's watchdog ping is one) must still run, or a
+  // kiosk that merely draws slowly is taken for a hung one and killed.
+  ui::QtScheduler scheduler;
+  const int overrunMs = int(std::ceil(2000.0 / QGuiApplication::primaryScreen()->refreshRate()));
+  int frames = 0;
+  auto slowFrames = scheduler.addFrameCallback(nullptr, [&](double) {
+    ++frames;
+    QTest::qSleep(overrunMs);
+  });
+  bool delayRan = false;
+  int ticks = 0;
+  scheduler.startDelay(nullptr, 150, [&] { delayRan = true; });
+  auto periodic = scheduler.startPeriodic(nullptr, 100, [&] { ++ticks; });
+  // Two seconds of frames: long past the delay and many periods.
+  QTRY_VERIFY_WITH_TIMEOUT(frames * overrunMs >= 2000, kDeadlineMs);
+  slowFrames.cancel();
+  periodic.cancel();
+  QVERIFY(delayRan);
+  QVERIFY2(ticks >= 5, qPrintable(QStringLiteral("%1 ticks in %2 frames").arg(ticks).arg(frames)));
 }
 
 QTEST_MAIN(QtSchedulerTest)
