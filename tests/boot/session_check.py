@@ -39,8 +39,10 @@ CONFIRM = (570, 1168)
 BOOT_SECONDS = 420
 RESTART_SECONDS = 120
 WATCHDOG_SECONDS = 150
-# More than the service's WatchdogSec.
-WATCHDOG_DWELL_SECONDS = 15
+# A whole turn of the carousel (four slides of 5 s) and then the service's
+# WatchdogSec: every slide has drawn, and a ping missed on any of them has
+# ended the run.
+WATCHDOG_DWELL_SECONDS = 4 * 5 + 12
 
 
 def key_position(digit):
@@ -93,6 +95,20 @@ class SessionCheck:
         wait_for(f"{what}: a slide on screen", 30, self.slide_on_screen, 0.5)
         return time.monotonic() - since
 
+    def restarts_before_first_slide(self, state):
+        """A slow box's display server may start before its graphics device
+        is there, fail, and find it on the restart 1 s later: such a restart
+        is told, with the service manager's account of it. A run the watchdog
+        or a signal ended fails the check, as it would after the first slide."""
+        if state["NRestarts"] == "0":
+            return
+        account = self.vm.shell("journalctl -b --no-pager -o cat -u 'taviro-kiosk*' _PID=1 "
+                                "| grep -E 'Failed with result|Watchdog timeout|Main process exited'", 60)[1]
+        told = " / ".join(account.splitlines()[:6])
+        if re.search(r"Watchdog timeout|code=killed|code=dumped", account):
+            raise BootTestFailure(f"the kiosk was ended {state['NRestarts']} times before its first slide: {told}")
+        self.ok(f"first slide after {state['NRestarts']} restarts: {told}")
+
     # ---- the steps ------------------------------------------------------
 
     def boot(self):
@@ -105,6 +121,7 @@ class SessionCheck:
         if not state["StatusText"].startswith("Showing slide"):
             raise BootTestFailure(f"the unit's status text is {state['StatusText']!r}")
         self.ok(f"{UNIT} active, status \"{state['StatusText']}\"")
+        self.restarts_before_first_slide(state)
         cgroup = self.vm.must(f"systemctl show -p ControlGroup --value {UNIT}")
         # A process may end between the listing and the look (the session's
         # xrandr and xinput calls while it settles the outputs).
@@ -113,11 +130,11 @@ class SessionCheck:
         if "taviro-kiosk" not in processes.split():
             raise BootTestFailure(f"the kiosk is not in the service's cgroup {cgroup}: {processes}")
         self.ok(f"the kiosk runs in the service's cgroup ({' '.join(processes.split())})")
-        # Longer than the watchdog's interval: an emulated box is slow, and
-        # its pings must still come in time.
+        # An emulated box is slow, and its pings must still come in time.
         time.sleep(WATCHDOG_DWELL_SECONDS)
         later = self.unit()
-        if later["InvocationID"] != state["InvocationID"] or later["ActiveState"] != "active":
+        if (later["InvocationID"] != state["InvocationID"] or later["NRestarts"] != state["NRestarts"]
+                or later["ActiveState"] != "active"):
             raise BootTestFailure(f"the kiosk did not stay up after its first frame: {later}")
         self.ok(f"still the same run {WATCHDOG_DWELL_SECONDS} s later (no missed watchdog ping)")
         return state
@@ -239,6 +256,9 @@ class SessionCheck:
         print(f"boot-test: {self.name}: FAILED: {error}", file=sys.stderr)
         try:
             for command in (f"systemctl status --no-pager -l -n 0 {UNIT}",
+                            # What the service manager did with the unit (starts, watchdog, restarts),
+                            # which the session's own chatter would push out of the lines below.
+                            "journalctl -b --no-pager -o short-monotonic -n 40 -u 'taviro-kiosk*' _PID=1",
                             "journalctl -b --no-pager -o short-monotonic -n 80 "
                             "-u 'taviro-kiosk*' -u seatd -u getty@tty1"):
                 print(f"---- {command}", file=sys.stderr)
