@@ -126,7 +126,7 @@ void SloganTypingPageState::_prepareDoneView() {
   // The shadow's blur is the dearest part, so it gets frames of its own.
   ui::enqueueGlows(*_doneViewQueue, {shadowGlow(_slogan)}, devicePixelRatioF());
   _startDoneSprite(devicePixelRatioF());
-  const int paintBands = ui::jobsFor(_doneSprite.width(), _doneSprite.height(), ui::kDrawnPixelWork);
+  const int paintBands = ui::jobsFor(_doneSprite.width(), _doneSprite.height(), ui::kShadowedTextPixelWork);
   const int shadeBands = ui::jobsFor(_doneSprite.width(), _doneSprite.height(), ui::kShadedPixelWork);
   for (int band = 0; band < paintBands + shadeBands; ++band)
     _doneViewQueue->enqueue([this] { return _doneSpriteStep(); });
@@ -153,7 +153,8 @@ void SloganTypingPageState::_startDoneSprite(qreal devicePixelRatio) {
 bool SloganTypingPageState::_doneSpriteStep() {
   switch (_doneSpriteStage) {
     case DoneSpriteStage::kPainting:
-      _paintDoneSpriteRows(_doneSpriteRowsDone + ui::rowsPerJob(_doneSprite.width(), ui::kDrawnPixelWork));
+      _paintDoneSpriteRows(_doneSpriteRowsDone +
+                           ui::rowsPerJob(_doneSprite.width(), ui::kShadowedTextPixelWork));
       return true;
     case DoneSpriteStage::kShading:
       _shadeDoneSpriteRows(_doneSpriteRowsDone + ui::rowsPerJob(_doneSprite.width(), ui::kShadedPixelWork));

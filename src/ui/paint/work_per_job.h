@@ -13,10 +13,14 @@ namespace ui {
 constexpr qsizetype kWorkPerJob = 768 * 1024;
 // Drawing glyphs or a scaled image costs about three times as much a pixel.
 constexpr int kDrawnPixelWork = 3;
-// Modulating by a gradient, a colour worked out for every pixel, about twice
-// as much (measured at ratio 2: the slogan's 1960 x 276 pixels in 3.3 to
-// 4.5 ms in one job).
-constexpr int kShadedPixelWork = 2;
+// A line of text drawn with its shadow, a blurred image scaled under the
+// glyphs, about twice that again (measured at ratio 2: the slogan's 1960-pixel
+// rows at 18 to 20 ns a pixel).
+constexpr int kShadowedTextPixelWork = 6;
+// Modulating by a gradient, a colour worked out for every pixel, and laying
+// the result on an opaque background (measured at ratio 2: the slogan's
+// 1960-pixel rows at 12 to 16 ns a pixel).
+constexpr int kShadedPixelWork = 4;
 
 // The rows of `width` device pixels one job may cover at `workPerPixel`; at least one.
 inline int rowsPerJob(int width, int workPerPixel) {
