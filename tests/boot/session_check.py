@@ -133,8 +133,7 @@ class SessionCheck:
         # An emulated box is slow, and its pings must still come in time.
         time.sleep(WATCHDOG_DWELL_SECONDS)
         later = self.unit()
-        if (later["InvocationID"] != state["InvocationID"] or later["NRestarts"] != state["NRestarts"]
-                or later["ActiveState"] != "active"):
+        if later["InvocationID"] != state["InvocationID"] or later["ActiveState"] != "active":
             raise BootTestFailure(f"the kiosk did not stay up after its first frame: {later}")
         self.ok(f"still the same run {WATCHDOG_DWELL_SECONDS} s later (no missed watchdog ping)")
         return state

@@ -64,8 +64,9 @@ void QtScheduler::_onFrame() {
   // longer than the display's period, the frame clock is always the earliest
   // Qt timer due, and the restart of the timer source at each frame's end puts
   // that one after the instant Qt compares against: without this, no delay or
-  // periodic timer (the watchdog's ping among them) would run again.
-  runDueTimers(nowMs());
+  // periodic timer (the watchdog's ping among them) would run again. Only
+  // when one is due: running them re-arms the timer source.
+  if (const double now = nowMs(); nextTimerDueMs() <= now) runDueTimers(now);
   _inFrame = true;
   runFrame(_beatAt(nowMs()));
   _inFrame = false;
