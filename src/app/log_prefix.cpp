@@ -1,6 +1,7 @@
 #include "app/log_prefix.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>

@@ -11,7 +11,7 @@ namespace exit_lock {
 namespace {
 // A raised key rests one pixel above a soft edge of shadow.
 constexpr QRgb kShadow = 0x33000000;
-constexpr double kPressedOverlayOpacity = 0.10;
+constexpr double kKeyPressedOverlayOpacity = 0.10;
 }  // namespace
 
 KeypadKey::KeypadKey(const QString& key, QWidget* parent) : QPushButton(parent), _key(key) {
@@ -32,7 +32,7 @@ void KeypadKey::paintEvent(QPaintEvent*) {
   painter.setBrush(ui::palette::color(kBackground));
   painter.drawRoundedRect(face, kRadius, kRadius);
   if (isDown()) {
-    painter.setBrush(ui::palette::withOpacity(kForeground, kPressedOverlayOpacity));
+    painter.setBrush(ui::palette::withOpacity(kForeground, kKeyPressedOverlayOpacity));
     painter.drawRoundedRect(face, kRadius, kRadius);
   }
   const QColor foreground = ui::palette::color(kForeground);

@@ -3,6 +3,7 @@
 #include "ui/paint/theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 namespace ui {
 
