@@ -8,6 +8,8 @@
 
 #include "app/kiosk_command_line.h"
 #include "app/virtual_kiosk.h"
+#include "settings/problem_lines.h"
+#include "slides/contact_texts.h"
 #include "ui/paint/glow_cache.h"
 #include "ui/paint/text_run_masks.h"
 #include "ui/paint/theme.h"
@@ -31,7 +33,7 @@ constexpr int kCycleMs = 20000;
 constexpr int kSlowestFramesShown = 6;
 
 // The deployer's settings, loaded as the kiosk loads them (the contact texts change what is drawn).
-app::KioskConfig g_settings;
+settings::KioskConfig g_settings;
 
 struct Percentiles {
   double median = 0, p99 = 0, max = 0;
@@ -165,8 +167,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setFont(ui::appFont(14));
-  const std::optional<app::KioskConfig> settings =
-      app::loadReportingProblems(app::kioskConfigPath(), "frame_bench");
+  const std::optional<settings::KioskConfig> settings =
+      settings::loadReportingProblems(settings::kioskConfigPath(), "frame_bench", slides::contactLineTooWide);
   if (!settings) return app::kConfigErrorStatus;
   g_settings = *settings;
   benchmark::Initialize(&argc, argv);

@@ -13,6 +13,8 @@
 // union, so nothing is lost but the time spent rasterising.
 
 #include "app/kiosk_command_line.h"
+#include "settings/problem_lines.h"
+#include "slides/contact_texts.h"
 #include "support/exit_flow_support.h"
 #include "ui/paint/theme.h"
 #include "ui/time/paint_flush.h"
@@ -71,7 +73,7 @@ double argValue(int argc, char** argv, const char* name, double fallback) {
 
 class Soak {
  public:
-  Soak(int paintEvery, const app::KioskConfig& settings)
+  Soak(int paintEvery, const settings::KioskConfig& settings)
       : _kiosk(settings), _paintEvery(std::max(1, paintEvery)) {}
 
   // Runs frame by frame up to `endMs`, painting one frame in `_paintEvery`.
@@ -132,8 +134,8 @@ int main(int argc, char** argv) {
   const int paintEvery = int(argValue(argc, argv, "--paint-every", 1));
 
   // The deployer's settings, loaded as the kiosk loads them.
-  const std::optional<app::KioskConfig> settings =
-      app::loadReportingProblems(app::kioskConfigPath(), "soak_bench");
+  const std::optional<settings::KioskConfig> settings =
+      settings::loadReportingProblems(settings::kioskConfigPath(), "soak_bench", slides::contactLineTooWide);
   if (!settings) return app::kConfigErrorStatus;
   Soak soak(paintEvery, *settings);
   QElapsedTimer wall;

@@ -4,9 +4,11 @@
 // same settings file (or the one given with --config).
 
 #include "app/kiosk_command_line.h"
-#include "app/kiosk_config.h"
 #include "app/log_prefix.h"
 #include "app/virtual_kiosk.h"
+#include "settings/kiosk_config.h"
+#include "settings/problem_lines.h"
+#include "slides/contact_texts.h"
 #include "ui/paint/theme.h"
 
 #include <QApplication>
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
       QStringLiteral("config"),
       QStringLiteral("The settings file to draw with (default: the one the kiosk would read, %1 or %2 "
                      "under $XDG_CONFIG_HOME when that exists).")
-          .arg(app::kSystemConfigPath, app::kUserConfigRelativePath),
+          .arg(settings::kSystemConfigPath, settings::kUserConfigRelativePath),
       QStringLiteral("file"));
   QCommandLineOption screen(
       QStringLiteral("screen"),
@@ -102,10 +104,11 @@ int main(int argc, char** argv) {
   if (!parser.isSet(out)) return fail(QStringLiteral("--out FILE is required"));
   // A file named on the command line must be there; the kiosk's own default
   // location may be empty, which means the defaults, as for the kiosk.
-  const QString configPath = parser.isSet(config) ? parser.value(config) : app::kioskConfigPath();
+  const QString configPath = parser.isSet(config) ? parser.value(config) : settings::kioskConfigPath();
   if (parser.isSet(config) && !QFileInfo::exists(configPath))
     return fail(QStringLiteral("%1: no such file").arg(configPath));
-  const std::optional<app::KioskConfig> settings = app::loadReportingProblems(configPath, kProgram);
+  const std::optional<settings::KioskConfig> settings =
+      settings::loadReportingProblems(configPath, kProgram, slides::contactLineTooWide);
   if (!settings) return app::kConfigErrorStatus;
   app::VirtualKiosk kiosk(*settings);
   Grab grab = [&kiosk] { return kiosk.grab(); };
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
     int rotation = settings->rotation;
     if (parser.isSet(rotate)) {
       const QString value = parser.value(rotate);
-      if (!std::any_of(std::begin(app::kRotations), std::end(app::kRotations),
+      if (!std::any_of(std::begin(settings::kRotations), std::end(settings::kRotations),
                        [&value](int degrees) { return value == QString::number(degrees); }))
         return fail(QStringLiteral("--rotate takes 0, 90, 180 or 270"));
       rotation = value.toInt();

@@ -2,8 +2,8 @@
 // terminal, one line from a pipe), and stores only its password hash in the
 // settings file.
 
-#include "app/kiosk_config.h"
-#include "exit_lock/exit_code_setting.h"
+#include "settings/exit_code_setting.h"
+#include "settings/kiosk_config.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
   parser.addVersionOption();
   const QCommandLineOption fileOption(
       QStringLiteral("file"),
-      QStringLiteral("Settings file to write (default %1).").arg(app::kSystemConfigPath),
-      QStringLiteral("path"), app::kSystemConfigPath);
+      QStringLiteral("Settings file to write (default %1).").arg(settings::kSystemConfigPath),
+      QStringLiteral("path"), settings::kSystemConfigPath);
   parser.addOption(fileOption);
   parser.process(application);
   if (!parser.positionalArguments().isEmpty()) {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   const bool interactive = isatty(STDIN_FILENO);
   QString code = QString::fromStdString(readHidden(interactive ? "New exit code: " : ""));
   if (!interactive && code.endsWith('\r')) code.chop(1);
-  if (const QString problem = exit_lock::exitCodeProblem(code); !problem.isEmpty()) {
+  if (const QString problem = settings::exitCodeProblem(code); !problem.isEmpty()) {
     printError(problem);
     return kUsageError;
   }
@@ -83,22 +83,22 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
-  const auto hash = exit_lock::hashExitCode(code);
+  const auto hash = settings::hashExitCode(code);
   code.fill('0');
   if (!hash) {
     printError(QStringLiteral("hashing the code failed"));
     return kFailure;
   }
   const QString path = parser.value(fileOption);
-  if (const QString error = app::writeExitCodeHash(path, *hash); !error.isEmpty()) {
+  if (const QString error = settings::writeExitCodeHash(path, *hash); !error.isEmpty()) {
     printError(error);
     return kFailure;
   }
   std::fprintf(stderr, "The exit code hash was written to %s.\n", qPrintable(path));
   // The kiosk says the same at every start; here the deployer can act at once.
-  const app::KioskConfigLoad written = app::loadKioskConfig(path);
+  const settings::KioskConfigLoad written = settings::loadKioskConfig(path);
   if (written.config) {
-    for (const QString& warning : app::kioskConfigWarnings(path, *written.config)) printError(warning);
+    for (const QString& warning : settings::kioskConfigWarnings(path, *written.config)) printError(warning);
   }
   return 0;
 }

@@ -25,19 +25,19 @@ bool isPointerMove(QObject* watched, QEvent* event) {
 
 }  // namespace
 
-CursorHider::CursorHider(ui::Scheduler& scheduler, CursorMode mode, QObject* parent)
+CursorHider::CursorHider(ui::Scheduler& scheduler, settings::CursorMode mode, QObject* parent)
     : QObject(parent), _scheduler(scheduler), _mode(mode) {}
 
 CursorHider::~CursorHider() { _setHidden(false); }
 
 void CursorHider::start() {
   switch (_mode) {
-    case CursorMode::Shown:
+    case settings::CursorMode::Shown:
       return;
-    case CursorMode::Hidden:
+    case settings::CursorMode::Hidden:
       _setHidden(true);
       return;
-    case CursorMode::Auto:
+    case settings::CursorMode::Auto:
       qApp->installEventFilter(this);
       _lastMoveMs = _scheduler.nowMs();
       _armIdleTimer(kIdleMs);

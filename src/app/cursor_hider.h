@@ -5,7 +5,7 @@
 // hidden and shown keep it so for good. A touch never brings it back: whoever
 // touches the screen has no use for it.
 
-#include "app/kiosk_config.h"
+#include "settings/kiosk_config.h"
 #include "ui/time/scheduler.h"
 
 #include <QObject>
@@ -17,7 +17,7 @@ class CursorHider final : public QObject {
  public:
   static constexpr int kIdleMs = 3000;
 
-  CursorHider(ui::Scheduler& scheduler, CursorMode mode, QObject* parent = nullptr);
+  CursorHider(ui::Scheduler& scheduler, settings::CursorMode mode, QObject* parent = nullptr);
   ~CursorHider() override;
 
   // Applies the mode and, in auto mode, starts watching the pointer; the
@@ -35,7 +35,7 @@ class CursorHider final : public QObject {
   void _setHidden(bool hidden);
 
   ui::Scheduler& _scheduler;
-  CursorMode _mode;
+  settings::CursorMode _mode;
   bool _hidden = false;
   double _lastMoveMs = 0;
   ui::TimerHandle _idleTimer;

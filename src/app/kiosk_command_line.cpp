@@ -1,5 +1,9 @@
 #include "app/kiosk_command_line.h"
 
+#include "settings/kiosk_config.h"
+#include "settings/problem_lines.h"
+#include "slides/contact_texts.h"
+
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
@@ -8,10 +12,6 @@
 namespace app {
 
 namespace {
-
-void printLine(std::FILE* stream, const QString& text) {
-  std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
-}
 
 KioskCommand exitWith(int status, const QString& output, const QString& error = {}) {
   return {KioskCommand::Action::Exit, {}, output, error, status};
@@ -27,7 +27,7 @@ QtMessageHandler previousHandler = nullptr;
 void keepOnlyCritical(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if ((type == QtCriticalMsg || type == QtFatalMsg) && previousHandler)
     previousHandler(type, context, message);
-  if ((type == QtCriticalMsg || type == QtFatalMsg) && !previousHandler) printLine(stderr, message);
+  if ((type == QtCriticalMsg || type == QtFatalMsg) && !previousHandler) settings::printLine(stderr, message);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
       QStringLiteral("The TAVIRO advertising kiosk. Without options it shows the slideshow in one "
                      "full-screen window. Settings: the file given with --config; otherwise %2 under "
                      "$XDG_CONFIG_HOME (~/.config) when that file exists, else %1.")
-          .arg(kSystemConfigPath, kUserConfigRelativePath));
+          .arg(settings::kSystemConfigPath, settings::kUserConfigRelativePath));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Show this help and exit."));
   const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
@@ -76,7 +76,7 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
   if (configs.size() > 1) return usageError(QStringLiteral("--config takes one FILE"));
   if (configs.size() == 1 && configs.first().isEmpty())
     return usageError(QStringLiteral("--config needs a FILE"));
-  const QString configPath = configs.isEmpty() ? kioskConfigPath() : configs.first();
+  const QString configPath = configs.isEmpty() ? settings::kioskConfigPath() : configs.first();
   const QStringList files = parser.positionalArguments();
   if (parser.isSet(check) && parser.isSet(rotation))
     return usageError(QStringLiteral("--check-config and --print-rotation: give one"));
@@ -99,20 +99,9 @@ QStringList commandLineArguments(int argc, char** argv) {
 }
 
 int finishCommand(const KioskCommand& command) {
-  if (!command.output.isEmpty()) printLine(stdout, command.output);
-  if (!command.error.isEmpty()) printLine(stderr, command.error);
+  if (!command.output.isEmpty()) settings::printLine(stdout, command.output);
+  if (!command.error.isEmpty()) settings::printLine(stderr, command.error);
   return command.status;
-}
-
-std::optional<KioskConfig> loadReportingProblems(const QString& path, const QString& program) {
-  const KioskConfigLoad load = loadKioskConfig(path);
-  if (!load.config) {
-    printLine(stderr, QStringLiteral("%1: %2").arg(program, load.error));
-    return std::nullopt;
-  }
-  for (const QString& warning : kioskConfigWarnings(path, *load.config))
-    printLine(stderr, QStringLiteral("%1: %2").arg(program, warning));
-  return load.config;
 }
 
 int runConfigCheck(const KioskCommand& command, int argc, char** argv) {
@@ -122,10 +111,12 @@ int runConfigCheck(const KioskCommand& command, int argc, char** argv) {
   // The offscreen platform has the fonts but needs no display server.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const QGuiApplication application(argc, argv);
-  const std::optional<KioskConfig> config = loadReportingProblems(command.configPath);
+  const std::optional<settings::KioskConfig> config =
+      settings::loadReportingProblems(command.configPath, kKioskProgram, slides::contactLineTooWide);
   if (!config) return kConfigErrorStatus;
-  printLine(stdout, command.action == KioskCommand::Action::PrintRotation ? QString::number(config->rotation)
-                                                                          : QStringLiteral("ok"));
+  settings::printLine(stdout, command.action == KioskCommand::Action::PrintRotation
+                                  ? QString::number(config->rotation)
+                                  : QStringLiteral("ok"));
   return 0;
 }
 

@@ -9,8 +9,6 @@
 // before any application object exists, so only running the kiosk needs a
 // display.
 
-#include "app/kiosk_config.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -37,12 +35,6 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments);
 QStringList commandLineArguments(int argc, char** argv);
 // Prints what a command that ends at once has to say; returns its status.
 int finishCommand(const KioskCommand& command);
-
-// Loads the settings at `path` as start-up does: a problem goes to standard
-// error as one line under `program`'s name and gives nothing; the warnings of
-// a good file go to standard error too. Needs a QGuiApplication (the contact
-// texts are measured in the slide's font).
-std::optional<KioskConfig> loadReportingProblems(const QString& path, const QString& program = kKioskProgram);
 
 // --check-config and --print-rotation: loads `path` on Qt's offscreen
 // platform, so it runs over ssh and before a display server, and prints ok or

@@ -5,7 +5,6 @@
 
 #include "app/cursor_hider.h"
 #include "app/kiosk_command_line.h"
-#include "app/kiosk_config.h"
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
 #include "app/log_prefix.h"
@@ -14,6 +13,9 @@
 #include "app/session_bus.h"
 #include "app/taviro_kiosk_app.h"
 #include "app/termination_signals.h"
+#include "settings/kiosk_config.h"
+#include "settings/problem_lines.h"
+#include "slides/contact_texts.h"
 #include "ui/paint/theme.h"
 #include "ui/time/paint_flush.h"
 #include "ui/time/qt_scheduler.h"
@@ -35,7 +37,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   // A malformed settings file stops the kiosk before any window opens; the
   // contact texts' width check needs the application's fonts, so it comes here.
-  const std::optional<app::KioskConfig> config = app::loadReportingProblems(command.configPath);
+  const std::optional<settings::KioskConfig> config =
+      settings::loadReportingProblems(command.configPath, app::kKioskProgram, slides::contactLineTooWide);
   if (!config) return app::kConfigErrorStatus;
   const app::TaviroKioskApp root(*config);
 

@@ -12,7 +12,7 @@ ui::ColorScheme TaviroKioskApp::colorScheme() {
   return ui::lightSchemeFromSeed(ui::palette::color(ui::palette::kDeepPurple));
 }
 
-TaviroKioskApp::TaviroKioskApp(const KioskConfig& config)
+TaviroKioskApp::TaviroKioskApp(const settings::KioskConfig& config)
     : _home({.exitCodeHash = config.exitCodeHash,
              .wrongCodeLimit = config.wrongCodeLimit,
              .contact = config.contact}) {}

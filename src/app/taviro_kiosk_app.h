@@ -4,7 +4,7 @@
 // purple seed, black screen background, the Hangul-capable font) and its home
 // screen, the carousel, built from the deployer's settings.
 
-#include "app/kiosk_config.h"
+#include "settings/kiosk_config.h"
 #include "slideshow/slide_show_page.h"
 #include "ui/paint/theme.h"
 #include "ui/screen.h"
@@ -16,7 +16,7 @@ class TaviroKioskApp final : public ui::Screen {
   static inline const QString kTitle = QStringLiteral("TAVIRO Kiosk");
   static ui::ColorScheme colorScheme();
 
-  explicit TaviroKioskApp(const KioskConfig& config = {});
+  explicit TaviroKioskApp(const settings::KioskConfig& config = {});
   std::unique_ptr<ui::ScreenState> createState() const override;
   const slideshow::SlideShowPage& home() const { return _home; }
 

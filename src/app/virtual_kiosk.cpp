@@ -18,7 +18,7 @@ class VirtualKiosk::NullPlatform final : public ui::WindowSizeService, public ui
   void exit(int) override {}
 };
 
-VirtualKiosk::VirtualKiosk(const KioskConfig& config, Platform platform)
+VirtualKiosk::VirtualKiosk(const settings::KioskConfig& config, Platform platform)
     : _nullPlatform(std::make_unique<NullPlatform>()), _root(config) {
   const ui::ScreenServices services{
       .scheduler = &_scheduler,

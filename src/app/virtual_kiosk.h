@@ -4,9 +4,9 @@
 // frame at any instant after start can be painted without a display or a
 // wall clock. The preview tool, the frame benchmark and the tests use it.
 
-#include "app/kiosk_config.h"
 #include "app/kiosk_window.h"
 #include "app/taviro_kiosk_app.h"
+#include "settings/kiosk_config.h"
 #include "slides/slide_size.h"
 #include "ui/platform/output_fit.h"
 #include "ui/time/virtual_scheduler.h"
@@ -29,7 +29,7 @@ class VirtualKiosk {
   static constexpr QSize kWindowSize = slides::kSlideSize;
   using Platform = VirtualKioskPlatform;
 
-  explicit VirtualKiosk(const KioskConfig& config = {}, Platform platform = {});
+  explicit VirtualKiosk(const settings::KioskConfig& config = {}, Platform platform = {});
   ~VirtualKiosk();
 
   ui::VirtualScheduler& scheduler() { return _scheduler; }

@@ -3,9 +3,9 @@
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/dialog_text_button.h"
 #include "exit_lock/digit_indicator.h"
-#include "exit_lock/exit_code_setting.h"
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/wrong_code_throttle.h"
+#include "settings/exit_code_setting.h"
 #include "ui/paint/ratio_painter.h"
 #include "ui/paint/theme.h"
 
@@ -140,7 +140,7 @@ QAbstractButton* PasswordDialogState::key(const QString& key) const {
 
 void PasswordDialogState::_onKeyTap(const QString& key) {
   setState([&] {
-    if (_input.size() >= kMaxExitCodeDigits) return;
+    if (_input.size() >= settings::kMaxExitCodeDigits) return;
     _input += key;
     _hasError = false;
   });
@@ -163,7 +163,7 @@ void PasswordDialogState::_onConfirm() {
   // A confirm during a wait is not even checked, so guessing on through the
   // wait neither finds the code nor makes the wait longer.
   if (isWaiting()) return;
-  if (exitCodeMatchesHash(_input, _exitCodeHash)) {
+  if (settings::exitCodeMatchesHash(_input, _exitCodeHash)) {
     if (_throttle) _throttle->recordRight();
     _close(true);
     return;

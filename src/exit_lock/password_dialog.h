@@ -7,7 +7,7 @@
 // wrong-code throttle, it checks nothing while the throttle makes the user
 // wait and shows how long in the error line's place.
 
-#include "exit_lock/exit_code_setting.h"
+#include "settings/exit_code_setting.h"
 #include "ui/paint/palette.h"
 #include "ui/screen.h"
 #include "ui/time/scheduler.h"

@@ -62,7 +62,7 @@ std::vector<ui::GlowRequest> ContactPage::glowsNeededAtMount() const {
 
 ContactPageState::ContactPageState(const ContactPage& description) : _chatLine(chatStyle()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  _phoneSprite.set(phoneLine(description.texts()), contactStyle(kPhoneColor));
+  _phoneSprite.set(settings::phoneLine(description.texts()), contactStyle(kPhoneColor));
   _webSprite.set(description.texts().web, contactStyle(kWebColor));
 
   _chatLine.addBlock(ui::InlineBlock(

@@ -22,14 +22,14 @@ namespace slides {
 
 class ContactPage final : public ui::Screen {
  public:
-  explicit ContactPage(ContactTexts texts = {}) : _texts(std::move(texts)) {}
+  explicit ContactPage(settings::ContactTexts texts = {}) : _texts(std::move(texts)) {}
   std::unique_ptr<ui::ScreenState> createState() const override;
   // The brand word pulses from the first frame: every glow of one whole pulse.
   std::vector<ui::GlowRequest> glowsNeededAtMount() const override;
-  const ContactTexts& texts() const { return _texts; }
+  const settings::ContactTexts& texts() const { return _texts; }
 
  private:
-  ContactTexts _texts;
+  settings::ContactTexts _texts;
 };
 
 class ContactPageState final : public ui::ScreenState {

@@ -5,9 +5,9 @@
 // label laid over them, the window locked to its kiosk size after the first
 // frame, and the exit flow behind a double tap on the badge.
 
-#include "exit_lock/exit_code_setting.h"
 #include "exit_lock/password_dialog.h"
 #include "exit_lock/wrong_code_throttle.h"
+#include "settings/exit_code_setting.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
 #include "slides/contact_texts.h"
@@ -29,11 +29,11 @@ class TimeDisplayState;
 
 // What a deployer may set for the carousel; the defaults are the kiosk's own.
 struct SlideShowSettings {
-  QByteArray exitCodeHash = exit_lock::kDefaultExitCodeHash;
+  QByteArray exitCodeHash = settings::kDefaultExitCodeHash;
   // Consecutive wrong codes after which the dialog stops checking for a
   // while; 0 means no limit.
   int wrongCodeLimit = 0;
-  slides::ContactTexts contact;
+  settings::ContactTexts contact;
 };
 
 class SlideShowPage final : public ui::Screen {

@@ -21,7 +21,7 @@ bool cursorHidden() {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(app::CursorMode)
+Q_DECLARE_METATYPE(settings::CursorMode)
 Q_DECLARE_METATYPE(Timeline)
 
 class CursorHiderTest : public QObject {
@@ -33,7 +33,7 @@ class CursorHiderTest : public QObject {
 };
 
 void CursorHiderTest::pointerTimeline_data() {
-  using app::CursorMode;
+  using settings::CursorMode;
   constexpr double kIdle = app::CursorHider::kIdleMs;
   QTest::addColumn<CursorMode>("mode");
   QTest::addColumn<Timeline>("timeline");
@@ -66,7 +66,7 @@ void CursorHiderTest::pointerTimeline_data() {
 }
 
 void CursorHiderTest::pointerTimeline() {
-  QFETCH(app::CursorMode, mode);
+  QFETCH(settings::CursorMode, mode);
   QFETCH(Timeline, timeline);
   ui::VirtualScheduler scheduler;
   QWidget window;

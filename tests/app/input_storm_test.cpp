@@ -1,5 +1,5 @@
 #include "support/input_storm.h"
-#include "exit_lock/exit_code_setting.h"
+#include "settings/exit_code_setting.h"
 
 #include <QtTest>
 

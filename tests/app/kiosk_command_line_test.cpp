@@ -1,4 +1,5 @@
 #include "app/kiosk_command_line.h"
+#include "settings/kiosk_config.h"
 
 #include <QtTest>
 
@@ -25,7 +26,7 @@ class KioskCommandLineTest : public QObject {
 void KioskCommandLineTest::initTestCase() {
   QVERIFY(_configHome.isValid());
   QVERIFY(QDir(_configHome.path()).mkpath(QStringLiteral("taviro-kiosk")));
-  _userFile = QDir(_configHome.path()).filePath(app::kUserConfigRelativePath);
+  _userFile = QDir(_configHome.path()).filePath(settings::kUserConfigRelativePath);
   QFile file(_userFile);
   QVERIFY(file.open(QIODevice::WriteOnly));
   _oldConfigHome = qgetenv("XDG_CONFIG_HOME");
@@ -116,7 +117,7 @@ void KioskCommandLineTest::parses() {
 void KioskCommandLineTest::checkConfigDefaultsToTheFileStartUpReads() {
   const app::KioskCommand command = app::parseKioskCommandLine({"taviro-kiosk", "--check-config"});
   QCOMPARE(command.action, Action::CheckConfig);
-  QCOMPARE(command.configPath, app::kioskConfigPath());
+  QCOMPARE(command.configPath, settings::kioskConfigPath());
 }
 
 QTEST_MAIN(KioskCommandLineTest)

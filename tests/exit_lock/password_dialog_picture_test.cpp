@@ -1,7 +1,7 @@
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/digit_indicator.h"
-#include "exit_lock/exit_code_setting.h"
 #include "exit_lock/password_dialog.h"
+#include "settings/exit_code_setting.h"
 #include "slides/taviro_typing_page.h"
 #include "support/dialog_keys.h"
 #include "support/exit_flow_support.h"

@@ -1,7 +1,7 @@
 #include "exit_lock/password_dialog.h"
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/digit_indicator.h"
-#include "exit_lock/exit_code_setting.h"
+#include "settings/exit_code_setting.h"
 #include "slides/slide_size.h"
 #include "support/dialog_keys.h"
 #include "ui/time/virtual_scheduler.h"
@@ -21,7 +21,7 @@ struct DialogHarness {
   ui::VirtualScheduler scheduler;
   // A screen state mounted by nobody: just the services the route and the dialog reach for.
   ui::ScreenState host;
-  const exit_lock::PasswordDialog description{exit_lock::kDefaultExitCodeHash};
+  const exit_lock::PasswordDialog description{settings::kDefaultExitCodeHash};
   QObject context;
   QList<std::optional<bool>> results;
   DialogRoute* route = nullptr;

@@ -1,6 +1,6 @@
 #include "exit_lock/wrong_code_throttle.h"
-#include "exit_lock/exit_code_setting.h"
 #include "exit_lock/password_dialog.h"
+#include "settings/exit_code_setting.h"
 #include "support/dialog_keys.h"
 #include "support/exit_flow_support.h"
 
@@ -112,7 +112,7 @@ void WrongCodeThrottleTest::attempts() {
     QVERIFY2(dialog, qPrintable(where));
     QVERIFY2(kiosk.processExit().statuses.isEmpty(), qPrintable(where));
     // A wrong code stays entered; clear it first.
-    pressKeys(dialog, QString(exit_lock::kMaxExitCodeDigits, '<') + attempt.code + "k");
+    pressKeys(dialog, QString(settings::kMaxExitCodeDigits, '<') + attempt.code + "k");
     const bool accepted = !openDialog(kiosk);
     QVERIFY2(accepted == attempt.accepted, qPrintable(where));
     if (accepted) {

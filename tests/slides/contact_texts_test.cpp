@@ -3,8 +3,14 @@
 
 #include <QtTest>
 
-using slides::ContactTexts;
-using slides::contactTextsProblem;
+using settings::ContactTexts;
+
+namespace {
+// What start-up says of the texts: the settings' checks with the slide's width.
+QString startUpProblem(const ContactTexts& texts) {
+  return settings::contactTextsProblem(texts, slides::contactLineTooWide);
+}
+}  // namespace
 
 class ContactTextsTest : public QObject {
   Q_OBJECT
@@ -49,7 +55,7 @@ void ContactTextsTest::problems() {
   QFETCH(QString, phone);
   QFETCH(QString, web);
   QFETCH(QString, startOfProblem);
-  const QString problem = contactTextsProblem(ContactTexts{phone, web});
+  const QString problem = startUpProblem(ContactTexts{phone, web});
   if (startOfProblem.isEmpty())
     QCOMPARE(problem, QString());
   else
@@ -58,7 +64,7 @@ void ContactTextsTest::problems() {
 
 void ContactTextsTest::tooWideMessageSaysHowWide() {
   const QString problem =
-      contactTextsProblem(ContactTexts{"1588-1234", "www.this-address-is-far-too-long.example.co.kr"});
+      startUpProblem(ContactTexts{"1588-1234", "www.this-address-is-far-too-long.example.co.kr"});
   QVERIFY2(problem.contains("\"www.this-address-is-far-too-long.example.co.kr\"") &&
                problem.contains("64 px bold") && problem.contains("1080 px wide"),
            qPrintable(problem));
@@ -71,12 +77,12 @@ void ContactTextsTest::phoneIsMeasuredWithItsPrefix() {
                             .color = Qt::white,
                             .shadow = {}};
   QString phone = QStringLiteral("1588");
-  while (ui::naturalTextSize(slides::kPhonePrefix + phone, style).width() <= slides::kContactSlideWidth)
+  while (ui::naturalTextSize(settings::kPhonePrefix + phone, style).width() <= slides::kContactSlideWidth)
     phone += QStringLiteral("0");
   QVERIFY(ui::naturalTextSize(phone, style).width() <= slides::kContactSlideWidth);
-  QVERIFY(contactTextsProblem(ContactTexts{phone, "www.a.kr"}).startsWith("phone is too long"));
+  QVERIFY(startUpProblem(ContactTexts{phone, "www.a.kr"}).startsWith("phone is too long"));
   phone.chop(1);
-  QCOMPARE(contactTextsProblem(ContactTexts{phone, "www.a.kr"}), QString());
+  QCOMPARE(startUpProblem(ContactTexts{phone, "www.a.kr"}), QString());
 }
 
 QTEST_MAIN(ContactTextsTest)

@@ -1,5 +1,5 @@
 #include "exit_lock/dialog_route.h"
-#include "exit_lock/exit_code_setting.h"
+#include "settings/exit_code_setting.h"
 #include "slideshow/brand_label.h"
 #include "slideshow/slide_show_page.h"
 #include "slideshow/time_display.h"

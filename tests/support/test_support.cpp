@@ -71,7 +71,7 @@ void RecordingWindowController::setAsFrameless() { calls << "setAsFrameless"; }
 void RecordingWindowController::show() { calls << "show"; }
 void RecordingWindowController::focus() { calls << "focus"; }
 
-OffscreenKiosk::OffscreenKiosk(const app::KioskConfig& settings)
+OffscreenKiosk::OffscreenKiosk(const settings::KioskConfig& settings)
     : _kiosk(std::make_unique<app::VirtualKiosk>(
           settings, app::VirtualKiosk::Platform{.windowSize = &_windowSize, .processExit = &_processExit})) {}
 

@@ -87,7 +87,7 @@ class FakeDisplayInfo final : public ui::DisplayInfo {
 // are those of a kiosk without a settings file.
 class OffscreenKiosk {
  public:
-  explicit OffscreenKiosk(const app::KioskConfig& settings = {});
+  explicit OffscreenKiosk(const settings::KioskConfig& settings = {});
   ~OffscreenKiosk();
 
   ui::VirtualScheduler& scheduler() { return _kiosk->scheduler(); }

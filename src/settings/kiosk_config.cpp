@@ -1,7 +1,7 @@
-#include "app/kiosk_config.h"
+#include "settings/kiosk_config.h"
 
-#include "app/ini_document.h"
-#include "exit_lock/exit_code_setting.h"
+#include "settings/exit_code_setting.h"
+#include "settings/ini_document.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 
 #include <variant>
 
-namespace app {
+namespace settings {
 
 namespace {
 
@@ -76,7 +76,7 @@ QString wrongCodeLimitProblem(const QString& value, int* limit) {
   return {};
 }
 
-QString scaleProblem(const QString& value, ui::ScaleChoice* scale) {
+QString scaleProblem(const QString& value, ScaleChoice* scale) {
   if (value == QStringLiteral("auto")) {
     scale->reset();
     return {};
@@ -103,19 +103,20 @@ QString rotationProblem(const QString& value, int* rotation) {
   return QStringLiteral("[display] rotate must be 0, 90, 180 or 270, not \"%1\"").arg(value.left(20));
 }
 
-QString valueProblem(const IniItem& item, KioskConfig& config, HashCheck hashCheck) {
+QString valueProblem(const IniItem& item, KioskConfig& config, HashCheck hashCheck,
+                     const ContactLineFit& fit) {
   if (item.key == kCodeHashKey) {
     const QByteArray hash = item.value.toUtf8();
-    if (hashCheck == HashCheck::Check && !exit_lock::isValidExitCodeHash(hash))
+    if (hashCheck == HashCheck::Check && !isValidExitCodeHash(hash))
       return QStringLiteral("[exit] codeHash is not a password hash written by taviro-kiosk-set-exit-code");
     config.exitCodeHash = hash;
   } else if (item.key == kWrongCodeLimitKey) {
     return wrongCodeLimitProblem(item.value, &config.wrongCodeLimit);
   } else if (item.key == kPhoneKey || item.key == kWebKey) {
     // Each text is checked beside the other's default, so the problem is this line's.
-    slides::ContactTexts texts;
+    ContactTexts texts;
     (item.key == kPhoneKey ? texts.phone : texts.web) = item.value;
-    if (const QString problem = slides::contactTextsProblem(texts); !problem.isEmpty())
+    if (const QString problem = contactTextsProblem(texts, fit); !problem.isEmpty())
       return QStringLiteral("[contact] ") + problem;
     (item.key == kPhoneKey ? config.contact.phone : config.contact.web) = item.value;
   } else if (item.key == kCursorKey) {
@@ -140,8 +141,8 @@ QString valueProblem(const IniItem& item, KioskConfig& config, HashCheck hashChe
 
 // The first problem of the document, in line order: its own (syntax,
 // encoding, repeats) come after every item it read.
-std::optional<IniProblem> readDocument(const IniDocument& document, KioskConfig& config,
-                                       HashCheck hashCheck) {
+std::optional<IniProblem> readDocument(const IniDocument& document, KioskConfig& config, HashCheck hashCheck,
+                                       const ContactLineFit& fit = {}) {
   for (const IniItem& item : document.items()) {
     const SectionKeys* known = sectionKeys(item.section);
     if (!known) return IniProblem{item.line, unknownSection(item.section)};
@@ -149,7 +150,7 @@ std::optional<IniProblem> readDocument(const IniDocument& document, KioskConfig&
     if (!known->keys.contains(item.key))
       return IniProblem{item.line, QStringLiteral("unknown key \"%1\" in [%2]; [%2] knows %3")
                                        .arg(item.key.left(40), item.section, known->keys.join(", "))};
-    if (const QString problem = valueProblem(item, config, hashCheck); !problem.isEmpty())
+    if (const QString problem = valueProblem(item, config, hashCheck, fit); !problem.isEmpty())
       return IniProblem{item.line, problem};
   }
   return document.problem();
@@ -227,19 +228,19 @@ QString kioskConfigPath() {
   return locateKioskConfig(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
 }
 
-KioskConfigLoad loadKioskConfig(const QString& path) {
+KioskConfigLoad loadKioskConfig(const QString& path, const ContactLineFit& fit) {
   const FileRead read = readSettingsFile(path);
   if (const auto* problem = std::get_if<IniProblem>(&read)) return {std::nullopt, located(path, *problem)};
   KioskConfig config;
   const auto* bytes = std::get_if<QByteArray>(&read);
   if (!bytes) return {config, {}};
-  if (const auto problem = readDocument(IniDocument::parse(*bytes), config, HashCheck::Check))
+  if (const auto problem = readDocument(IniDocument::parse(*bytes), config, HashCheck::Check, fit))
     return {std::nullopt, located(path, *problem)};
   return {config, {}};
 }
 
 QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config) {
-  if (config.exitCodeHash == exit_lock::kDefaultExitCodeHash)
+  if (config.exitCodeHash == kDefaultExitCodeHash)
     return {QStringLiteral("the built-in exit code is in use; set your own with "
                            "taviro-kiosk-set-exit-code --file %1")
                 .arg(path)};
@@ -251,7 +252,7 @@ QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config) 
 }
 
 QString writeExitCodeHash(const QString& path, const QByteArray& hash) {
-  if (!exit_lock::isValidExitCodeHash(hash)) return QStringLiteral("refusing to write an invalid hash");
+  if (!isValidExitCodeHash(hash)) return QStringLiteral("refusing to write an invalid hash");
   const FileRead read = readSettingsFile(path);
   if (const auto* problem = std::get_if<IniProblem>(&read))
     return located(path, *problem) + QStringLiteral("; nothing was changed");
@@ -270,4 +271,4 @@ QString writeExitCodeHash(const QString& path, const QByteArray& hash) {
   return saveAtomically(path, updated);
 }
 
-}  // namespace app
+}  // namespace settings

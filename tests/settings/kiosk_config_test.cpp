@@ -1,5 +1,5 @@
-#include "app/kiosk_config.h"
-#include "exit_lock/exit_code_setting.h"
+#include "settings/kiosk_config.h"
+#include "settings/exit_code_setting.h"
 #include "support/file_bytes.h"
 
 #include <QDir>
@@ -15,6 +15,11 @@ namespace {
 
 const QByteArray kHashMark("HASH");
 
+// Stands in for the contact slide's width check, which needs its fonts.
+QString longerThanForty(const QString& key, const QString& shown) {
+  return shown.size() > 40 ? key + QStringLiteral(" is too long to fit the contact slide") : QString();
+}
+
 QString writeFile(const QTemporaryDir& dir, const QByteArray& text, const QString& name = "kiosk.conf") {
   const QString path = dir.filePath(name);
   testing_support::writeFile(path, text);
@@ -28,7 +33,7 @@ struct stat statOf(const QString& path) {
 }
 
 const QByteArray& ownHash() {
-  static const QByteArray hash = *exit_lock::hashExitCode("2468");
+  static const QByteArray hash = *settings::hashExitCode("2468");
   return hash;
 }
 
@@ -71,21 +76,21 @@ class KioskConfigTest : public QObject {
 
 void KioskConfigTest::missingFileGivesTheDefaults() {
   QTemporaryDir dir;
-  const app::KioskConfigLoad load = app::loadKioskConfig(dir.filePath("absent.conf"));
+  const settings::KioskConfigLoad load = settings::loadKioskConfig(dir.filePath("absent.conf"));
   QVERIFY2(load.config, qPrintable(load.error));
-  QCOMPARE(load.config->exitCodeHash, QByteArray(exit_lock::kDefaultExitCodeHash));
-  QCOMPARE(load.config->contact.phone, slides::ContactTexts{}.phone);
-  QCOMPARE(load.config->contact.web, slides::ContactTexts{}.web);
+  QCOMPARE(load.config->exitCodeHash, QByteArray(settings::kDefaultExitCodeHash));
+  QCOMPARE(load.config->contact.phone, settings::ContactTexts{}.phone);
+  QCOMPARE(load.config->contact.web, settings::ContactTexts{}.web);
   QCOMPARE(load.config->wrongCodeLimit, 0);
-  QCOMPARE(load.config->cursor, app::CursorMode::Auto);
+  QCOMPARE(load.config->cursor, settings::CursorMode::Auto);
 }
 
 void KioskConfigTest::defaultHashIsTheDeployedCode() {
-  const QByteArray hash(exit_lock::kDefaultExitCodeHash);
-  QVERIFY(exit_lock::isValidExitCodeHash(hash));
-  QVERIFY(exit_lock::exitCodeMatchesHash("9513", hash));
+  const QByteArray hash(settings::kDefaultExitCodeHash);
+  QVERIFY(settings::isValidExitCodeHash(hash));
+  QVERIFY(settings::exitCodeMatchesHash("9513", hash));
   for (const char* wrong : {"", "9514", "09513", "95130", "951"})
-    QVERIFY2(!exit_lock::exitCodeMatchesHash(wrong, hash), wrong);
+    QVERIFY2(!settings::exitCodeMatchesHash(wrong, hash), wrong);
 }
 
 // What an editor or a careful deployer may write: all of it means plainSettings().
@@ -124,44 +129,45 @@ void KioskConfigTest::editorVariantsLoad_data() {
 void KioskConfigTest::editorVariantsLoad() {
   QFETCH(QByteArray, text);
   QTemporaryDir dir;
-  const app::KioskConfigLoad load = app::loadKioskConfig(writeFile(dir, text));
+  const settings::KioskConfigLoad load = settings::loadKioskConfig(writeFile(dir, text));
   QVERIFY2(load.config, qPrintable(load.error));
   QCOMPARE(load.config->exitCodeHash, ownHash());
   QCOMPARE(load.config->wrongCodeLimit, 3);
   QCOMPARE(load.config->contact.phone, QStringLiteral("02-555-0100"));
   QCOMPARE(load.config->contact.web, QStringLiteral("kiosk.example.kr/문의"));
-  QCOMPARE(load.config->cursor, app::CursorMode::Hidden);
+  QCOMPARE(load.config->cursor, settings::CursorMode::Hidden);
 }
 
 void KioskConfigTest::acceptsTheWholeRangeOfValues_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<int>("limit");
-  QTest::addColumn<app::CursorMode>("cursor");
-  QTest::addColumn<ui::ScaleChoice>("scale");
+  QTest::addColumn<settings::CursorMode>("cursor");
+  QTest::addColumn<settings::ScaleChoice>("scale");
   QTest::addColumn<int>("rotation");
-  const ui::ScaleChoice fit;
+  const settings::ScaleChoice fit;
   QTest::newRow("no limit, pointer auto, fit, upright")
       << QByteArray("[exit]\nwrongCodeLimit=0\n[display]\ncursor=auto\nscale=auto\nrotate=0\n") << 0
-      << app::CursorMode::Auto << fit << 0;
+      << settings::CursorMode::Auto << fit << 0;
   QTest::newRow("highest limit, pointer shown, largest ratio, turned right")
-      << "[exit]\nwrongCodeLimit=" + QByteArray::number(app::kMaxWrongCodeLimit) +
+      << "[exit]\nwrongCodeLimit=" + QByteArray::number(settings::kMaxWrongCodeLimit) +
              "\n[display]\ncursor=shown\nscale=4\nrotate=90\n"
-      << app::kMaxWrongCodeLimit << app::CursorMode::Shown << ui::ScaleChoice(4.0) << 90;
+      << settings::kMaxWrongCodeLimit << settings::CursorMode::Shown << settings::ScaleChoice(4.0) << 90;
   QTest::newRow("leading zeros, smallest ratio, upside down")
       << QByteArray("[exit]\nwrongCodeLimit=007\n[display]\nscale = 0.25\nrotate = 180\n") << 7
-      << app::CursorMode::Auto << ui::ScaleChoice(0.25) << 180;
-  QTest::newRow("a fractional ratio, turned left") << QByteArray("[display]\nscale=1.5\nrotate=270\n") << 0
-                                                   << app::CursorMode::Auto << ui::ScaleChoice(1.5) << 270;
+      << settings::CursorMode::Auto << settings::ScaleChoice(0.25) << 180;
+  QTest::newRow("a fractional ratio, turned left")
+      << QByteArray("[display]\nscale=1.5\nrotate=270\n") << 0 << settings::CursorMode::Auto
+      << settings::ScaleChoice(1.5) << 270;
 }
 
 void KioskConfigTest::acceptsTheWholeRangeOfValues() {
   QFETCH(QByteArray, text);
   QFETCH(int, limit);
-  QFETCH(app::CursorMode, cursor);
-  QFETCH(ui::ScaleChoice, scale);
+  QFETCH(settings::CursorMode, cursor);
+  QFETCH(settings::ScaleChoice, scale);
   QFETCH(int, rotation);
   QTemporaryDir dir;
-  const app::KioskConfigLoad load = app::loadKioskConfig(writeFile(dir, text));
+  const settings::KioskConfigLoad load = settings::loadKioskConfig(writeFile(dir, text));
   QVERIFY2(load.config, qPrintable(load.error));
   QCOMPARE(load.config->wrongCodeLimit, limit);
   QCOMPARE(load.config->cursor, cursor);
@@ -253,7 +259,7 @@ void KioskConfigTest::refusesBadFilesNamingTheLine() {
   QFETCH(QString, problem);
   QTemporaryDir dir;
   const QString path = writeFile(dir, text);
-  const app::KioskConfigLoad load = app::loadKioskConfig(path);
+  const settings::KioskConfigLoad load = settings::loadKioskConfig(path, longerThanForty);
   QVERIFY(!load.config);
   const QString prefix = QStringLiteral("%1:%2: ").arg(path).arg(line);
   QVERIFY2(load.error.startsWith(prefix), qPrintable(load.error));
@@ -285,9 +291,9 @@ void KioskConfigTest::refusesWhatIsNoSettingsFile() {
   if (kind == "folder") QVERIFY(QDir().mkpath(path));
   if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
   if (kind == "dangling") QVERIFY(QFile::link(dir.filePath("gone.conf"), path));
-  if (kind == "huge") writeFile(dir, "[contact]\n" + QByteArray(app::kMaxConfigFileBytes, ';'));
+  if (kind == "huge") writeFile(dir, "[contact]\n" + QByteArray(settings::kMaxConfigFileBytes, ';'));
   if (kind == "unreadable") path = "/proc/self/mem";
-  const app::KioskConfigLoad load = app::loadKioskConfig(path);
+  const settings::KioskConfigLoad load = settings::loadKioskConfig(path);
   QVERIFY(!load.config);
   QVERIFY2(load.error.startsWith(path + ": "), qPrintable(load.error));
   QVERIFY2(load.error.contains(problem), qPrintable(load.error));
@@ -312,9 +318,9 @@ void KioskConfigTest::warnsAboutTheBuiltInCodeAndReadableHashes() {
   const QString path =
       writeFile(dir, ownCode ? "[exit]\ncodeHash=" + ownHash() + "\n" : "[contact]\nphone=1\n");
   QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
-  const app::KioskConfigLoad load = app::loadKioskConfig(path);
+  const settings::KioskConfigLoad load = settings::loadKioskConfig(path);
   QVERIFY2(load.config, qPrintable(load.error));
-  const QStringList warnings = app::kioskConfigWarnings(path, *load.config);
+  const QStringList warnings = settings::kioskConfigWarnings(path, *load.config);
   if (warning.isEmpty()) {
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     return;
@@ -333,7 +339,7 @@ void KioskConfigTest::writerChangesOnlyTheHashLine_data() {
   QTest::newRow("only a byte-order mark")
       << QByteArray("\xEF\xBB\xBF") << QByteArray("\xEF\xBB\xBF[exit]\ncodeHash=\"HASH\"\n");
   QTest::newRow("replaces the hash in place")
-      << "; mine\r\n[exit] ; the code\r\n  codeHash = " + QByteArray(exit_lock::kDefaultExitCodeHash) +
+      << "; mine\r\n[exit] ; the code\r\n  codeHash = " + QByteArray(settings::kDefaultExitCodeHash) +
              "\r\nwrongCodeLimit=5\r\n[contact]\r\nphone=1\r\n"
       << QByteArray(
              "; mine\r\n[exit] ; the "
@@ -356,9 +362,9 @@ void KioskConfigTest::writerChangesOnlyTheHashLine() {
   QFETCH(QByteArray, after);
   QTemporaryDir dir;
   const QString path = before.isEmpty() ? dir.filePath("kiosk.conf") : writeFile(dir, before);
-  QCOMPARE(app::writeExitCodeHash(path, ownHash()), QString());
+  QCOMPARE(settings::writeExitCodeHash(path, ownHash()), QString());
   QCOMPARE(readFile(path), after.replace(kHashMark, ownHash()));
-  const app::KioskConfigLoad load = app::loadKioskConfig(path);
+  const settings::KioskConfigLoad load = settings::loadKioskConfig(path);
   QVERIFY2(load.config, qPrintable(load.error));
   QCOMPARE(load.config->exitCodeHash, ownHash());
 }
@@ -376,7 +382,7 @@ void KioskConfigTest::writerReplacesTheFileInOneStepKeepingItsMode() {
   const QString oldInode = dir.filePath("old-inode");
   QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(oldInode).constData()), 0);
 
-  QCOMPARE(app::writeExitCodeHash(path, ownHash()), QString());
+  QCOMPARE(settings::writeExitCodeHash(path, ownHash()), QString());
   QCOMPARE(readFile(oldInode), old);
   const struct stat written = statOf(path);
   QVERIFY(written.st_ino != statOf(oldInode).st_ino);
@@ -393,24 +399,24 @@ void KioskConfigTest::writerCreatesAPrivateFile() {
   QTemporaryDir dir;
   const QString path = dir.filePath("taviro-kiosk/kiosk.conf");
   const mode_t oldMask = ::umask(0);  // the widest umask must not widen the file
-  QCOMPARE(app::writeExitCodeHash(path, ownHash()), QString());
+  QCOMPARE(settings::writeExitCodeHash(path, ownHash()), QString());
   ::umask(oldMask);
   QCOMPARE(statOf(path).st_mode & 07777, mode_t(0600));
   QCOMPARE(
       QDir(dir.filePath("taviro-kiosk")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
       QStringList({"kiosk.conf"}));
-  const app::KioskConfigLoad load = app::loadKioskConfig(path);
+  const settings::KioskConfigLoad load = settings::loadKioskConfig(path);
   QVERIFY2(load.config, qPrintable(load.error));
-  QVERIFY(exit_lock::exitCodeMatchesHash("2468", load.config->exitCodeHash));
-  QVERIFY(!exit_lock::exitCodeMatchesHash("9513", load.config->exitCodeHash));
+  QVERIFY(settings::exitCodeMatchesHash("2468", load.config->exitCodeHash));
+  QVERIFY(!settings::exitCodeMatchesHash("9513", load.config->exitCodeHash));
 }
 
 void KioskConfigTest::writerReplacesAHandWrittenCode() {
   // Fixing a code written in the clear is what the tool is for.
   QTemporaryDir dir;
   const QString path = writeFile(dir, "[exit]\ncodeHash=2580\n");
-  QVERIFY(!app::loadKioskConfig(path).config);
-  QCOMPARE(app::writeExitCodeHash(path, ownHash()), QString());
+  QVERIFY(!settings::loadKioskConfig(path).config);
+  QCOMPARE(settings::writeExitCodeHash(path, ownHash()), QString());
   QCOMPARE(readFile(path), "[exit]\ncodeHash=\"" + ownHash() + "\"\n");
 }
 
@@ -448,7 +454,8 @@ void KioskConfigTest::writerRefuses() {
   const QStringList listing =
       QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-  const QString error = app::writeExitCodeHash(path, kind == "clear code" ? QByteArray("9513") : ownHash());
+  const QString error =
+      settings::writeExitCodeHash(path, kind == "clear code" ? QByteArray("9513") : ownHash());
   QVERIFY2(error.contains(problem), qPrintable(error));
   QVERIFY2(!error.contains('\n'), qPrintable(error));
   QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), listing);
@@ -462,15 +469,15 @@ void KioskConfigTest::exampleFileLoadsAndTakesAHash() {
   const QByteArray example = readFile(QFINDTESTDATA("../../packaging/kiosk.conf.example"));
   QVERIFY(example.contains("codeHash"));
   const QString path = writeFile(dir, example);
-  const app::KioskConfigLoad before = app::loadKioskConfig(path);
+  const settings::KioskConfigLoad before = settings::loadKioskConfig(path);
   QVERIFY2(before.config, qPrintable(before.error));
-  QCOMPARE(before.config->exitCodeHash, QByteArray(exit_lock::kDefaultExitCodeHash));
-  QCOMPARE(app::writeExitCodeHash(path, ownHash()), QString());
+  QCOMPARE(before.config->exitCodeHash, QByteArray(settings::kDefaultExitCodeHash));
+  QCOMPARE(settings::writeExitCodeHash(path, ownHash()), QString());
   const QByteArray written = readFile(path);
   QCOMPARE(written.size(), example.size() + QByteArray("codeHash=\"\"\n").size() + ownHash().size());
   for (const QByteArray& line : example.split('\n'))
     QVERIFY2(written.contains(line + '\n') || line.isEmpty(), line.constData());
-  const app::KioskConfigLoad after = app::loadKioskConfig(path);
+  const settings::KioskConfigLoad after = settings::loadKioskConfig(path);
   QVERIFY2(after.config, qPrintable(after.error));
   QCOMPARE(after.config->exitCodeHash, ownHash());
 }
@@ -490,21 +497,21 @@ void KioskConfigTest::exitCodeRules_data() {
 void KioskConfigTest::exitCodeRules() {
   QFETCH(QString, code);
   QFETCH(bool, accepted);
-  QCOMPARE(exit_lock::exitCodeProblem(code).isEmpty(), accepted);
+  QCOMPARE(settings::exitCodeProblem(code).isEmpty(), accepted);
 }
 
 void KioskConfigTest::userFileWinsOnlyWhenItExists() {
   QTemporaryDir dir;
   const QString xdg = dir.filePath("xdg");
-  QCOMPARE(app::locateKioskConfig(xdg, dir.path()), app::kSystemConfigPath);
+  QCOMPARE(settings::locateKioskConfig(xdg, dir.path()), settings::kSystemConfigPath);
   QDir().mkpath(xdg + "/taviro-kiosk");
   writeFile(dir, "", "xdg/taviro-kiosk/kiosk.conf");
-  QCOMPARE(app::locateKioskConfig(xdg, dir.path()), xdg + "/taviro-kiosk/kiosk.conf");
+  QCOMPARE(settings::locateKioskConfig(xdg, dir.path()), xdg + "/taviro-kiosk/kiosk.conf");
   // Without XDG_CONFIG_HOME the user's file lives under ~/.config.
-  QCOMPARE(app::locateKioskConfig({}, dir.path()), app::kSystemConfigPath);
+  QCOMPARE(settings::locateKioskConfig({}, dir.path()), settings::kSystemConfigPath);
   QDir().mkpath(dir.filePath(".config/taviro-kiosk"));
   writeFile(dir, "", ".config/taviro-kiosk/kiosk.conf");
-  QCOMPARE(app::locateKioskConfig({}, dir.path()), dir.filePath(".config/taviro-kiosk/kiosk.conf"));
+  QCOMPARE(settings::locateKioskConfig({}, dir.path()), dir.filePath(".config/taviro-kiosk/kiosk.conf"));
 }
 
 QTEST_MAIN(KioskConfigTest)

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace exit_lock {
+namespace settings {
 
 inline constexpr int kMaxExitCodeDigits = 8;
 // Cheap enough to verify on the UI thread within one frame (about 7 ms on
@@ -30,4 +30,4 @@ std::optional<QByteArray> hashExitCode(const QString& code);
 bool isValidExitCodeHash(const QByteArray& hash);
 bool exitCodeMatchesHash(const QString& code, const QByteArray& hash);
 
-}  // namespace exit_lock
+}  // namespace settings

@@ -1,11 +1,11 @@
-#include "exit_lock/exit_code_setting.h"
+#include "settings/exit_code_setting.h"
 
 #include <sodium.h>
 
 #include <array>
 #include <cstring>
 
-namespace exit_lock {
+namespace settings {
 
 namespace {
 
@@ -60,4 +60,4 @@ bool exitCodeMatchesHash(const QString& code, const QByteArray& hash) {
   return crypto_pwhash_str_verify(padded->data(), utf8.constData(), std::size_t(utf8.size())) == 0;
 }
 
-}  // namespace exit_lock
+}  // namespace settings

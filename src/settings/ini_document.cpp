@@ -1,8 +1,8 @@
-#include "app/ini_document.h"
+#include "settings/ini_document.h"
 
 #include <QStringDecoder>
 
-namespace app {
+namespace settings {
 
 namespace {
 
@@ -165,4 +165,4 @@ QByteArray IniDocument::withValue(const QString& section, const QString& key, co
   return bytes;
 }
 
-}  // namespace app
+}  // namespace settings

@@ -3,8 +3,8 @@
 // nothing crashes, and loading writes nothing. KIOSK_FUZZ_SEED repeats (or
 // varies) a run; the seed is printed either way.
 
-#include "app/kiosk_config.h"
-#include "exit_lock/exit_code_setting.h"
+#include "settings/exit_code_setting.h"
+#include "settings/kiosk_config.h"
 #include "support/file_bytes.h"
 
 #include <QDir>
@@ -138,7 +138,7 @@ void KioskConfigFuzzTest::mutatedFilesLoadOrGiveOneLine() {
 
   // Fixed hashes (a fresh one has a random salt) keep a seed's run the same.
   const QByteArray hash(kWrittenHash);
-  const QByteArray full = "[exit]\ncodeHash=\"" + QByteArray(exit_lock::kDefaultExitCodeHash) +
+  const QByteArray full = "[exit]\ncodeHash=\"" + QByteArray(settings::kDefaultExitCodeHash) +
                           "\"\nwrongCodeLimit=12\n\n; contact\n[contact]\nphone = 02-555-0100\nweb = " +
                           QStringLiteral("kiosk.example.kr/문의").toUtf8() + "\n[display]\ncursor=shown\n";
   QByteArray edited = "\xEF\xBB\xBF# edited elsewhere\r\n" + full;
@@ -163,7 +163,7 @@ void KioskConfigFuzzTest::mutatedFilesLoadOrGiveOneLine() {
       return QStringLiteral("mutation %1 of seed %2: %3").arg(i).arg(seed).arg(bytes.toPercentEncoding());
     };
 
-    const app::KioskConfigLoad load = app::loadKioskConfig(path);
+    const settings::KioskConfigLoad load = settings::loadKioskConfig(path);
     QVERIFY2(load.config.has_value() == load.error.isEmpty(), qPrintable(context()));
     QCOMPARE(listing(dir.path()), before);
     QCOMPARE(readFile(path), bytes);
@@ -181,10 +181,10 @@ void KioskConfigFuzzTest::mutatedFilesLoadOrGiveOneLine() {
 
     if (i % kWriterEvery != 0) continue;
     // The writer either leaves a file the kiosk loads with the new hash, or nothing changed.
-    const QString error = app::writeExitCodeHash(path, hash);
+    const QString error = settings::writeExitCodeHash(path, hash);
     if (error.isEmpty()) {
       ++written;
-      const app::KioskConfigLoad after = app::loadKioskConfig(path);
+      const settings::KioskConfigLoad after = settings::loadKioskConfig(path);
       QVERIFY2(after.config, qPrintable(after.error + " / " + context()));
       QCOMPARE(after.config->exitCodeHash, hash);
     } else {

@@ -6,9 +6,8 @@
 // else that is not exactly right stops the load with one line that names the
 // file, the line and the problem.
 
-#include "exit_lock/exit_code_setting.h"
-#include "slides/contact_texts.h"
-#include "ui/platform/output_fit.h"
+#include "settings/contact_texts.h"
+#include "settings/exit_code_setting.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,20 +15,24 @@
 
 #include <optional>
 
-namespace app {
+namespace settings {
 
 // [display] cursor: auto hides the pointer while it rests, hidden and shown
 // keep it so.
 enum class CursorMode { Auto, Hidden, Shown };
 
+// [display] scale: auto (nothing) fits the output, a number forces that
+// device pixel ratio.
+using ScaleChoice = std::optional<qreal>;
+
 // Default-constructed: the settings of a kiosk without a settings file.
 struct KioskConfig {
-  QByteArray exitCodeHash = exit_lock::kDefaultExitCodeHash;
-  slides::ContactTexts contact;
+  QByteArray exitCodeHash = kDefaultExitCodeHash;
+  ContactTexts contact;
   int wrongCodeLimit = 0;  // [exit] wrongCodeLimit; 0: no limit
   CursorMode cursor = CursorMode::Auto;
-  ui::ScaleChoice scale;  // [display] scale: auto (nothing) fits the output
-  int rotation = 0;       // [display] rotate: how the panel is mounted, clockwise degrees
+  ScaleChoice scale;  // [display] scale
+  int rotation = 0;   // [display] rotate: how the panel is mounted, clockwise degrees
 };
 
 // [display] scale as a number: from a quarter (a 1080 × 1920 design on a
@@ -58,7 +61,9 @@ QString locateKioskConfig(const QString& xdgConfigHome, const QString& home);
 // locateKioskConfig() for this process's XDG_CONFIG_HOME and HOME.
 QString kioskConfigPath();
 
-KioskConfigLoad loadKioskConfig(const QString& path);
+// `fit` answers whether a contact text fits its slide; without it only what
+// needs no font is checked.
+KioskConfigLoad loadKioskConfig(const QString& path, const ContactLineFit& fit = {});
 
 // What a deployer should hear at start-up about a loaded configuration: the
 // built-in exit code still in use, or a hash file that every user can read.
@@ -71,4 +76,4 @@ QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config);
 // string on success.
 QString writeExitCodeHash(const QString& path, const QByteArray& hash);
 
-}  // namespace app
+}  // namespace settings

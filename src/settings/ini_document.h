@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace app {
+namespace settings {
 
 struct IniProblem {
   int line = 0;  // 1-based; 0 when the problem is the file as a whole
@@ -60,4 +60,4 @@ class IniDocument {
   QString _section;
 };
 
-}  // namespace app
+}  // namespace settings
