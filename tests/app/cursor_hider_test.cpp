@@ -1,4 +1,5 @@
 #include "app/cursor_hider.h"
+#include "support/test_registry.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
@@ -105,5 +106,5 @@ void CursorHiderTest::pointerTimeline() {
   QVERIFY2(!QGuiApplication::overrideCursor(), "the hider left its cursor behind");
 }
 
-QTEST_MAIN(CursorHiderTest)
+KIOSK_TEST_MAIN(CursorHiderTest)
 #include "cursor_hider_test.moc"

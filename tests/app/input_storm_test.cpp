@@ -1,5 +1,6 @@
 #include "support/input_storm.h"
 #include "settings/exit_code_setting.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -68,5 +69,5 @@ void InputStormTest::sameSeedSameStorm() {
   QCOMPARE(second, first);
 }
 
-QTEST_MAIN(InputStormTest)
+KIOSK_TEST_MAIN(InputStormTest)
 #include "input_storm_test.moc"

@@ -1,5 +1,6 @@
 #include "app/kiosk_command_line.h"
 #include "settings/kiosk_config.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -120,5 +121,5 @@ void KioskCommandLineTest::checkConfigDefaultsToTheFileStartUpReads() {
   QCOMPARE(command.configPath, settings::kioskConfigPath());
 }
 
-QTEST_MAIN(KioskCommandLineTest)
+KIOSK_TEST_MAIN(KioskCommandLineTest)
 #include "kiosk_command_line_test.moc"

@@ -1,5 +1,6 @@
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/platform/display_info.h"
 
@@ -128,5 +129,5 @@ void KioskStartupTest::windowRefusesCloseRequests() {
   QVERIFY(window.isVisible());
 }
 
-QTEST_MAIN(KioskStartupTest)
+KIOSK_TEST_MAIN(KioskStartupTest)
 #include "kiosk_startup_test.moc"

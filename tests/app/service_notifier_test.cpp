@@ -1,4 +1,5 @@
 #include "app/service_notifier.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -106,5 +107,5 @@ void ServiceNotifierTest::watchdogIntervalComesFromTheEnvironment() {
   QCOMPARE(qint64(app::SystemdServiceNotifier().watchdogInterval().count()), expected);
 }
 
-QTEST_MAIN(ServiceNotifierTest)
+KIOSK_TEST_MAIN(ServiceNotifierTest)
 #include "service_notifier_test.moc"

@@ -1,5 +1,6 @@
 #include "app/service_reporter.h"
 #include "slideshow/slide_show_page.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/time/virtual_scheduler.h"
 
@@ -139,5 +140,5 @@ void ServiceReporterTest::nobodyListeningMeansNoMessageAndNoTimer() {
   QCOMPARE(notifier.messagesStartingWith(""), QList<QByteArray>{});
 }
 
-QTEST_MAIN(ServiceReporterTest)
+KIOSK_TEST_MAIN(ServiceReporterTest)
 #include "service_reporter_test.moc"

@@ -6,6 +6,7 @@
 
 #include "app/virtual_kiosk.h"
 #include "support/failure_pictures.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -105,5 +106,5 @@ void VirtualKioskTest::outputShowsTheWindowFitted() {
   }
 }
 
-QTEST_MAIN(VirtualKioskTest)
+KIOSK_TEST_MAIN(VirtualKioskTest)
 #include "virtual_kiosk_test.moc"

@@ -7,6 +7,7 @@
 #include "support/exit_flow_support.h"
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
+#include "support/test_registry.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -199,5 +200,5 @@ void PasswordDialogPictureTest::waitLineTakesTheErrorLinePlaceInRed() {
   if (!problem.isEmpty()) QFAIL(qPrintable(problem));
 }
 
-QTEST_MAIN(PasswordDialogPictureTest)
+KIOSK_TEST_MAIN(PasswordDialogPictureTest)
 #include "password_dialog_picture_test.moc"

@@ -4,6 +4,7 @@
 #include "settings/exit_code_setting.h"
 #include "slides/slide_size.h"
 #include "support/dialog_keys.h"
+#include "support/test_registry.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QAbstractButton>
@@ -229,5 +230,5 @@ void PasswordDialogTest::barrierTapLeavesDialogOpen() {
   QVERIFY(harness.route->isVisible());
 }
 
-QTEST_MAIN(PasswordDialogTest)
+KIOSK_TEST_MAIN(PasswordDialogTest)
 #include "password_dialog_test.moc"

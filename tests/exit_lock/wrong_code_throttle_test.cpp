@@ -3,6 +3,7 @@
 #include "settings/exit_code_setting.h"
 #include "support/dialog_keys.h"
 #include "support/exit_flow_support.h"
+#include "support/test_registry.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -161,5 +162,5 @@ void WrongCodeThrottleTest::waitLineCountsDownAndShowsOnOpening() {
   QVERIFY(kiosk.processExit().statuses.isEmpty());
 }
 
-QTEST_MAIN(WrongCodeThrottleTest)
+KIOSK_TEST_MAIN(WrongCodeThrottleTest)
 #include "wrong_code_throttle_test.moc"

@@ -6,6 +6,7 @@
 #include "settings/exit_code_setting.h"
 #include "settings/kiosk_config.h"
 #include "support/file_bytes.h"
+#include "support/test_registry.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -200,5 +201,5 @@ void KioskConfigFuzzTest::mutatedFilesLoadOrGiveOneLine() {
   QVERIFY(refused > kMutations / 2);
 }
 
-QTEST_MAIN(KioskConfigFuzzTest)
+KIOSK_TEST_MAIN(KioskConfigFuzzTest)
 #include "kiosk_config_fuzz_test.moc"

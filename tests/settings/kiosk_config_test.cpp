@@ -1,6 +1,7 @@
 #include "settings/kiosk_config.h"
 #include "settings/exit_code_setting.h"
 #include "support/file_bytes.h"
+#include "support/test_registry.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -514,5 +515,5 @@ void KioskConfigTest::userFileWinsOnlyWhenItExists() {
   QCOMPARE(settings::locateKioskConfig({}, dir.path()), dir.filePath(".config/taviro-kiosk/kiosk.conf"));
 }
 
-QTEST_MAIN(KioskConfigTest)
+KIOSK_TEST_MAIN(KioskConfigTest)
 #include "kiosk_config_test.moc"

@@ -2,6 +2,7 @@
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
 #include "support/slide_stage.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/time/virtual_scheduler.h"
 
@@ -229,5 +230,5 @@ void BusinessFieldsPageTest::burstFrameRepaintsOnlyAroundTheCanvas() {
                           .arg(repainted.boundingRect().height())));
 }
 
-QTEST_MAIN(BusinessFieldsPageTest)
+KIOSK_TEST_MAIN(BusinessFieldsPageTest)
 #include "business_fields_page_test.moc"

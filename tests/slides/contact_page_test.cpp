@@ -3,6 +3,7 @@
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
 #include "support/slide_stage.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/time/curves.h"
 #include "ui/time/virtual_scheduler.h"
@@ -216,5 +217,5 @@ void ContactPageTest::linesAreRenderedAheadALineAFrame() {
   QVERIFY(!again.state().webSprite().prepare(ratio));
 }
 
-QTEST_MAIN(ContactPageTest)
+KIOSK_TEST_MAIN(ContactPageTest)
 #include "contact_page_test.moc"

@@ -1,4 +1,5 @@
 #include "slides/contact_texts.h"
+#include "support/test_registry.h"
 #include "ui/paint/text_style.h"
 
 #include <QtTest>
@@ -85,5 +86,5 @@ void ContactTextsTest::phoneIsMeasuredWithItsPrefix() {
   QCOMPARE(startUpProblem(ContactTexts{phone, "www.a.kr"}), QString());
 }
 
-QTEST_MAIN(ContactTextsTest)
+KIOSK_TEST_MAIN(ContactTextsTest)
 #include "contact_texts_test.moc"

@@ -5,6 +5,7 @@
 #include "slides/taviro_typing_page.h"
 #include "support/failure_pictures.h"
 #include "support/slide_stage.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -126,7 +127,8 @@ void DevicePixelRatioPicturesTest::sloganDoneViewIsAsSharpAsTheBrandWordDrawnDir
                      .arg(directRamps.size())));
 }
 
-int main(int argc, char** argv) {
+namespace {
+int runDevicePixelRatioPicturesTest(int argc, char** argv) {
   // The ratio of a 2160 × 3840 panel showing the kiosk's 1080 × 1920 layout;
   // Qt reads it once, when the application starts.
   qputenv("QT_SCALE_FACTOR", QByteArray::number(kRatio));
@@ -134,4 +136,6 @@ int main(int argc, char** argv) {
   DevicePixelRatioPicturesTest test;
   return QTest::qExec(&test, argc, argv);
 }
+}  // namespace
+KIOSK_TEST_CUSTOM_MAIN(runDevicePixelRatioPicturesTest)
 #include "device_pixel_ratio_pictures_test.moc"

@@ -1,4 +1,5 @@
 #include "slides/firework_painter.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/time/virtual_scheduler.h"
 
@@ -201,5 +202,5 @@ void FireworkPainterTest::dotsAboveTheTopEdgeAreNotClipped() {
       if (!bounds.contains(x, y)) QCOMPARE(qAlpha(image.pixel(x, y)), 0);
 }
 
-QTEST_MAIN(FireworkPainterTest)
+KIOSK_TEST_MAIN(FireworkPainterTest)
 #include "firework_painter_test.moc"

@@ -3,6 +3,7 @@
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
 #include "support/slide_stage.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "support/typing_slide_checks.h"
 
@@ -268,5 +269,5 @@ void SloganTypingPageTest::pulsingDoneViewLeavesNoHoleInTheSlide() {
   }
 }
 
-QTEST_MAIN(SloganTypingPageTest)
+KIOSK_TEST_MAIN(SloganTypingPageTest)
 #include "slogan_typing_page_test.moc"

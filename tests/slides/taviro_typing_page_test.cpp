@@ -2,6 +2,7 @@
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
 #include "support/slide_stage.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "support/typing_slide_checks.h"
 #include "ui/paint/glow_cache.h"
@@ -222,5 +223,5 @@ void TaviroTypingPageTest::pulseGlowsAndMasksAreMadeWhileTypingAndMasksGoWithThe
   QCOMPARE(masks.bytes(), 0);
 }
 
-QTEST_MAIN(TaviroTypingPageTest)
+KIOSK_TEST_MAIN(TaviroTypingPageTest)
 #include "taviro_typing_page_test.moc"

@@ -6,6 +6,7 @@
 #include "support/dialog_keys.h"
 #include "support/exit_flow_support.h"
 #include "support/failure_pictures.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -206,5 +207,5 @@ void ExitFlowTest::barrierTapLeavesTheDialogOpen() {
   QCOMPARE(carouselOf(kiosk)->currentPage(), 0);
 }
 
-QTEST_MAIN(ExitFlowTest)
+KIOSK_TEST_MAIN(ExitFlowTest)
 #include "exit_flow_test.moc"

@@ -6,6 +6,7 @@
 #include "slideshow/brand_label.h"
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/paint/glow_cache.h"
 #include "ui/time/curves.h"
@@ -199,5 +200,5 @@ void SlideShowPageTest::glowBudgetHoldsACycleAndNoMore() {
       qPrintable(QStringLiteral("budget %1 bytes for a cycle of %2").arg(cache.byteBudget()).arg(cycle)));
 }
 
-QTEST_MAIN(SlideShowPageTest)
+KIOSK_TEST_MAIN(SlideShowPageTest)
 #include "slide_show_page_test.moc"

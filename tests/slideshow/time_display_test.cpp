@@ -1,5 +1,6 @@
 #include "slideshow/time_display.h"
 #include "support/paint_spy.h"
+#include "support/test_registry.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
@@ -231,5 +232,5 @@ void TimeDisplayTest::tickRepaintsOnlyTheBadge() {
                           .arg(harness.host.height())));
 }
 
-QTEST_MAIN(TimeDisplayTest)
+KIOSK_TEST_MAIN(TimeDisplayTest)
 #include "time_display_test.moc"

@@ -1,5 +1,6 @@
 #include "ui/paint/banded_image.h"
 #include "support/failure_pictures.h"
+#include "support/test_registry.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -151,5 +152,5 @@ void BandedImageTest::keepsTheWorkOnThePaintingThread() {
   QVERIFY(!finishesWhileThePoolIsBusy([&] { p.drawImage(QPointF(-165, -135), image); }));
 }
 
-QTEST_MAIN(BandedImageTest)
+KIOSK_TEST_MAIN(BandedImageTest)
 #include "banded_image_test.moc"

@@ -1,4 +1,5 @@
 #include "ui/paint/gaussian_blur.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -187,5 +188,5 @@ void GaussianBlurTest::coloredBlurScalesThePremultipliedColorByCoverage() {
   QVERIFY(testing_support::colorNear(out.pixel(2, 0), qRgba(0, 51, 51, 51), 1));
 }
 
-QTEST_MAIN(GaussianBlurTest)
+KIOSK_TEST_MAIN(GaussianBlurTest)
 #include "gaussian_blur_test.moc"

@@ -1,6 +1,7 @@
 #include "ui/paint/glow_cache.h"
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/mask_tinter.h"
@@ -402,5 +403,5 @@ void GlowCacheTest::stepsGrowWithThePixelsTheGlowIsKeptAt() {
   QCOMPARE(stepsAt(2, 32), stepsAt(1, 32));
 }
 
-QTEST_MAIN(GlowCacheTest)
+KIOSK_TEST_MAIN(GlowCacheTest)
 #include "glow_cache_test.moc"

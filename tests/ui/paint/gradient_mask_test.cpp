@@ -1,4 +1,5 @@
 #include "ui/paint/gradient_mask.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -48,5 +49,5 @@ void GradientMaskTest::bandsOfRowsLeaveWhatTheWholeCallLeaves() {
   QVERIFY(banded == whole);
 }
 
-QTEST_MAIN(GradientMaskTest)
+KIOSK_TEST_MAIN(GradientMaskTest)
 #include "gradient_mask_test.moc"

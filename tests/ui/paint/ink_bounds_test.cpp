@@ -1,4 +1,5 @@
 #include "ui/paint/ink_bounds.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -68,5 +69,5 @@ void InkBoundsTest::marginStaysInsideTheImage() {
   QCOMPARE(ui::inkBoundsWithMargin(withPixels(QImage::Format_Alpha8, {}, 0), 3), QRect());
 }
 
-QTEST_GUILESS_MAIN(InkBoundsTest)
+KIOSK_TEST_GUILESS_MAIN(InkBoundsTest)
 #include "ink_bounds_test.moc"

@@ -1,6 +1,7 @@
 #include "ui/paint/mask_tinter.h"
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
+#include "support/test_registry.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/text_glow.h"
 #include "ui/paint/text_style.h"
@@ -351,5 +352,5 @@ void MaskTinterTest::pulsedGlowOfALowerRatioIsScaledByQtAlone() {
   QVERIFY(tinter.scratchSize().width() < 2 * mask.width());
 }
 
-QTEST_MAIN(MaskTinterTest)
+KIOSK_TEST_MAIN(MaskTinterTest)
 #include "mask_tinter_test.moc"

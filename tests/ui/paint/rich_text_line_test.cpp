@@ -1,4 +1,5 @@
 #include "ui/paint/rich_text_line.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/paint/palette.h"
 
@@ -133,5 +134,5 @@ void RichTextLineTest::paintsEachPieceInItsStyleAndBlocksInTheirBoxes() {
   QVERIFY(line.paintedRect(origin).contains(line.pieceRect(2).translated(origin)));
 }
 
-QTEST_MAIN(RichTextLineTest)
+KIOSK_TEST_MAIN(RichTextLineTest)
 #include "rich_text_line_test.moc"

@@ -1,4 +1,5 @@
 #include "ui/paint/row_bands.h"
+#include "support/test_registry.h"
 #include "ui/paint/text_run.h"
 
 #include <QtTest>
@@ -72,5 +73,5 @@ void RowBandsTest::bandsPaintWhatOnePaintOfTheWholeImageDoes() {
   QCOMPARE(differing, 0);
 }
 
-QTEST_MAIN(RowBandsTest)
+KIOSK_TEST_MAIN(RowBandsTest)
 #include "row_bands_test.moc"

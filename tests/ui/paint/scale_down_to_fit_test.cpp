@@ -1,4 +1,5 @@
 #include "ui/paint/scale_down_to_fit.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -31,5 +32,5 @@ void ScaleDownToFitTest::fitScalesDownNeverUp() {
   QCOMPARE(ui::fitInto(natural, area, Qt::AlignLeft | Qt::AlignVCenter).rect.left(), 64.0);
 }
 
-QTEST_GUILESS_MAIN(ScaleDownToFitTest)
+KIOSK_TEST_GUILESS_MAIN(ScaleDownToFitTest)
 #include "scale_down_to_fit_test.moc"

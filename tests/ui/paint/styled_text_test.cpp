@@ -1,5 +1,6 @@
 #include "ui/paint/styled_text.h"
 #include "support/slide_stage.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/paint/glow_cache.h"
 
@@ -123,11 +124,14 @@ void StyledTextTest::everythingPaintedLiesInTheInkRect() {
           QStringLiteral("%1 rows for %2 painted").arg(inkInDevicePixels.height()).arg(painted.height())));
 }
 
-int main(int argc, char** argv) {
+namespace {
+int runStyledTextTest(int argc, char** argv) {
   // Large glyphs must draw whatever a deployer's environment sets here.
   qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
   QApplication app(argc, argv);
   StyledTextTest test;
   return QTest::qExec(&test, argc, argv);
 }
+}  // namespace
+KIOSK_TEST_CUSTOM_MAIN(runStyledTextTest)
 #include "styled_text_test.moc"

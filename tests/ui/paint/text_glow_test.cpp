@@ -1,5 +1,6 @@
 #include "ui/paint/text_glow.h"
 #include "support/failure_pictures.h"
+#include "support/test_registry.h"
 #include "ui/paint/text_run.h"
 #include "ui/paint/text_style.h"
 
@@ -59,5 +60,5 @@ void TextGlowTest::coverageIsTheGlyphsCoverage() {
   QCOMPARE(mask, pictures.keep(drawnIntoAMask(text, font, size, baseline, ratio), "drawn into a mask"));
 }
 
-QTEST_MAIN(TextGlowTest)
+KIOSK_TEST_MAIN(TextGlowTest)
 #include "text_glow_test.moc"

@@ -1,6 +1,7 @@
 #include "ui/paint/text_run_masks.h"
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
+#include "support/test_registry.h"
 #include "ui/paint/ratio_painter.h"
 #include "ui/paint/text_style.h"
 
@@ -201,5 +202,5 @@ void TextRunMasksTest::keepsWhatFitsItsBudgetAndNoMore() {
   QCOMPARE(masks.bytes(), smallBytes);
 }
 
-QTEST_MAIN(TextRunMasksTest)
+KIOSK_TEST_MAIN(TextRunMasksTest)
 #include "text_run_masks_test.moc"

@@ -1,5 +1,6 @@
 #include "ui/paint/text_run.h"
 #include "support/slide_stage.h"
+#include "support/test_registry.h"
 #include "support/test_support.h"
 #include "ui/paint/ratio_painter.h"
 #include "ui/paint/text_style.h"
@@ -49,11 +50,14 @@ void TextRunTest::largeTextIsDrawnWhateverTheGlyphCacheSize() {
            qPrintable(QStringLiteral("ink %1 of advance %2").arg(ink.width()).arg(advance)));
 }
 
-int main(int argc, char** argv) {
+namespace {
+int runTextRunTest(int argc, char** argv) {
   qputenv("QT_MAX_CACHED_GLYPH_SIZE", "256");
   QApplication app(argc, argv);
   TextRunTest test;
   return QTest::qExec(&test, argc, argv);
 }
+}  // namespace
+KIOSK_TEST_CUSTOM_MAIN(runTextRunTest)
 
 #include "text_run_test.moc"

@@ -2,6 +2,7 @@
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
 #include "support/slide_stage.h"
+#include "support/test_registry.h"
 #include "ui/paint/gaussian_blur.h"
 #include "ui/paint/text_glow.h"
 #include "ui/paint/text_run.h"
@@ -253,5 +254,5 @@ void TextSpriteTest::keepsOnlyItsInkAndPaintsTheWholeBoxsPixels() {
           QStringLiteral("%1 of %2 bytes").arg(sprite.image().sizeInBytes()).arg(whole.image.sizeInBytes())));
 }
 
-QTEST_MAIN(TextSpriteTest)
+KIOSK_TEST_MAIN(TextSpriteTest)
 #include "text_sprite_test.moc"

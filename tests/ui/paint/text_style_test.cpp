@@ -1,4 +1,5 @@
 #include "ui/paint/text_style.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -63,10 +64,13 @@ void TextStyleTest::measuresStayRightPastTheMemorysSize() {
   QCOMPARE(ui::textAdvance(QStringLiteral("0"), style), qt.horizontalAdvance(QStringLiteral("0")));
 }
 
-int main(int argc, char** argv) {
+namespace {
+int runTextStyleTest(int argc, char** argv) {
   QApplication app(argc, argv);
   TextStyleTest test;
   return QTest::qExec(&test, argc, argv);
 }
+}  // namespace
+KIOSK_TEST_CUSTOM_MAIN(runTextStyleTest)
 
 #include "text_style_test.moc"

@@ -2,6 +2,7 @@
 // ratio that shows all of it, a forced one, and the design's centred place.
 
 #include "ui/platform/output_fit.h"
+#include "support/test_registry.h"
 
 #include <QtTest>
 
@@ -63,5 +64,5 @@ void OutputFitTest::fitsTheDesign() {
   QCOMPARE(ui::centredDesignRect(window, kDesign), designRect);
 }
 
-QTEST_APPLESS_MAIN(OutputFitTest)
+KIOSK_TEST_APPLESS_MAIN(OutputFitTest)
 #include "output_fit_test.moc"

@@ -1,4 +1,5 @@
 #include "ui/time/animation_controller.h"
+#include "support/test_registry.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
@@ -110,5 +111,5 @@ void AnimationControllerTest::forwardFromNextFrameCountsWholeFramesFromTheFrameA
   QCOMPARE(fromNextFrame.status(), Status::Forward);
 }
 
-QTEST_GUILESS_MAIN(AnimationControllerTest)
+KIOSK_TEST_GUILESS_MAIN(AnimationControllerTest)
 #include "animation_controller_test.moc"

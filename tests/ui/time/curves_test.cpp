@@ -1,4 +1,5 @@
 #include "ui/time/curves.h"
+#include "support/test_registry.h"
 #include "ui/time/tween.h"
 
 #include <QtTest>
@@ -106,5 +107,5 @@ void CurvesTest::tweenSequenceSplitsByWeightAndBoundaryBelongsToLaterItem() {
   QCOMPARE(sequence.at(1.0), 1.0);
 }
 
-QTEST_GUILESS_MAIN(CurvesTest)
+KIOSK_TEST_GUILESS_MAIN(CurvesTest)
 #include "curves_test.moc"

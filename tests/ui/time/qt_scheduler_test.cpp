@@ -1,4 +1,5 @@
 #include "ui/time/qt_scheduler.h"
+#include "support/test_registry.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -145,5 +146,5 @@ void QtSchedulerTest::timersFireWhileEveryFrameOverrunsItsPeriod() {
   QVERIFY2(ticks >= 5, qPrintable(QStringLiteral("%1 ticks in %2 frames").arg(ticks).arg(frames)));
 }
 
-QTEST_MAIN(QtSchedulerTest)
+KIOSK_TEST_MAIN(QtSchedulerTest)
 #include "qt_scheduler_test.moc"

@@ -1,4 +1,5 @@
 #include "ui/time/reveal.h"
+#include "support/test_registry.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
@@ -119,5 +120,5 @@ void RevealTest::transformScalesAboutCentreThenMovesByOwnSize() {
   QCOMPARE(reveal.transform(box).mapRect(box), box);
 }
 
-QTEST_MAIN(RevealTest)
+KIOSK_TEST_MAIN(RevealTest)
 #include "reveal_test.moc"

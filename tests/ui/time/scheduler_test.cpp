@@ -1,4 +1,5 @@
 #include "ui/time/scheduler.h"
+#include "support/test_registry.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QtTest>
@@ -116,5 +117,5 @@ void SchedulerTest::cancelStopsPeriodicTimerFromInsideItsOwnCallback() {
   QVERIFY(!timer.isActive());
 }
 
-QTEST_GUILESS_MAIN(SchedulerTest)
+KIOSK_TEST_GUILESS_MAIN(SchedulerTest)
 #include "scheduler_test.moc"
