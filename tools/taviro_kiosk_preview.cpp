@@ -4,8 +4,8 @@
 // same settings file (or the one given with --config).
 
 #include "app/kiosk_command_line.h"
-#include "app/log_prefix.h"
 #include "app/virtual_kiosk.h"
+#include "host/log_prefix.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
 #include "slides/contact_texts.h"
@@ -58,7 +58,7 @@ QImage contactSheet(app::VirtualKiosk& kiosk, const Grab& grab, QSize frame, con
 int main(int argc, char** argv) {
   // Offscreen unless told otherwise: the preview never needs a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  app::installLogPrefix("taviro-kiosk-preview");
+  host::installLogPrefix("taviro-kiosk-preview");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk-preview"));
   QApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));

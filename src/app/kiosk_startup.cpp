@@ -4,8 +4,8 @@
 
 namespace app {
 
-ui::WindowOptions kioskWindowOptions() {
-  return {.titleBarStyle = ui::TitleBarStyle::Hidden,
+host::WindowOptions kioskWindowOptions() {
+  return {.titleBarStyle = host::TitleBarStyle::Hidden,
           .windowButtonVisible = true,
           .size = slides::kSlideSize,
           .center = true,
@@ -13,10 +13,10 @@ ui::WindowOptions kioskWindowOptions() {
           .skipTaskbar = false};
 }
 
-void startKiosk(ui::WindowController& controller, const ui::DisplayInfo& displays,
+void startKiosk(host::WindowController& controller, const host::DisplayInfo& displays,
                 std::function<void()> installRoot) {
   controller.ensureInitialized([&controller, &displays, installRoot = std::move(installRoot)] {
-    ui::waitUntilReadyToShow(controller, displays, kioskWindowOptions(), [&controller] {
+    host::waitUntilReadyToShow(controller, displays, kioskWindowOptions(), [&controller] {
       controller.setAsFrameless();
       controller.show();
       controller.focus();

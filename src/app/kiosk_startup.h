@@ -3,16 +3,16 @@
 // The start-up sequence: ready the window controller, bring the window into
 // kiosk shape without waiting for it, and install the application root at once.
 
-#include "ui/platform/window_controller.h"
+#include "host/window_controller.h"
 
 #include <functional>
 
 namespace app {
 
 // Hidden title bar, 1080 × 1920 portrait, centred, transparent, in the taskbar.
-ui::WindowOptions kioskWindowOptions();
+host::WindowOptions kioskWindowOptions();
 
-void startKiosk(ui::WindowController& controller, const ui::DisplayInfo& displays,
+void startKiosk(host::WindowController& controller, const host::DisplayInfo& displays,
                 std::function<void()> installRoot);
 
 }  // namespace app

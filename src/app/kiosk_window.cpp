@@ -7,7 +7,7 @@
 
 namespace app {
 
-KioskWindow::KioskWindow(QWidget* parent) : ui::FittingWindow(slides::kSlideSize, parent) {
+KioskWindow::KioskWindow(QWidget* parent) : host::FittingWindow(slides::kSlideSize, parent) {
   setWindowTitle(TaviroKioskApp::kTitle);
 }
 

@@ -5,12 +5,12 @@
 // close request from the window system (Alt+F4, a close button): only the
 // exit code may end the kiosk.
 
-#include "ui/platform/fitting_window.h"
+#include "host/fitting_window.h"
 #include "ui/screen.h"
 
 namespace app {
 
-class KioskWindow final : public ui::FittingWindow {
+class KioskWindow final : public host::FittingWindow {
   Q_OBJECT
  public:
   explicit KioskWindow(QWidget* parent = nullptr);

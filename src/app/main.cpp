@@ -3,16 +3,17 @@
 // may hold the deployer's settings file unless --config names one, and the
 // service manager's NOTIFY_SOCKET, WATCHDOG_USEC and WATCHDOG_PID.
 
-#include "app/cursor_hider.h"
 #include "app/kiosk_command_line.h"
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
-#include "app/log_prefix.h"
-#include "app/screen_awake.h"
-#include "app/service_reporter.h"
-#include "app/session_bus.h"
+#include "app/report_slides_on_screen.h"
 #include "app/taviro_kiosk_app.h"
-#include "app/termination_signals.h"
+#include "host/cursor_hider.h"
+#include "host/log_prefix.h"
+#include "host/screen_awake.h"
+#include "host/service_reporter.h"
+#include "host/session_bus.h"
+#include "host/termination_signals.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
 #include "slides/contact_texts.h"
@@ -23,7 +24,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-  app::installLogPrefix("taviro-kiosk");
+  host::installLogPrefix("taviro-kiosk");
   // Parsed before QApplication exists: --help, --version and --check-config need no display.
   const app::KioskCommand command = app::parseKioskCommandLine(app::commandLineArguments(argc, argv));
   if (command.action == app::KioskCommand::Action::Exit) return app::finishCommand(command);
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   // The kiosk sets its output's scale itself ([display] scale); Qt's global
   // factor would multiply it.
   qunsetenv("QT_SCALE_FACTOR");
-  app::declineSessionBus();
+  host::declineSessionBus();
   QApplication application(argc, argv);
   // A malformed settings file stops the kiosk before any window opens; the
   // contact texts' width check needs the application's fonts, so it comes here.
@@ -46,28 +47,28 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(app::TaviroKioskApp::kTitle);
   QApplication::setFont(ui::appFont(14));
   // SIGTERM, SIGINT and SIGHUP stop the event loop with status 128 + signal.
-  const app::TerminationSignals terminationSignals;
+  const host::TerminationSignals terminationSignals;
 
   ui::QtScheduler scheduler;
   scheduler.setFramePainter(ui::flushPendingPaints);
 
   app::KioskWindow window;
   window.fitToOutput(config->scale);
-  ui::QtWindowSizeService windowSize(&window);
-  ui::QtProcessExit processExit;
+  host::QtWindowSizeService windowSize(&window);
+  host::QtProcessExit processExit;
   const ui::ScreenServices services{
       .scheduler = &scheduler, .windowSize = &windowSize, .processExit = &processExit};
-  app::SystemdServiceNotifier notifier;
-  app::ServiceReporter reporter(scheduler, notifier, window);
-  app::CursorHider cursor(scheduler, config->cursor);
+  host::SystemdServiceNotifier notifier;
+  host::ServiceReporter reporter(scheduler, notifier, window);
+  host::CursorHider cursor(scheduler, config->cursor);
   cursor.start();
-  app::keepScreenAwake();
+  host::keepScreenAwake();
 
-  ui::QtWindowController controller(&window);
-  ui::QtDisplayInfo displays;
+  host::QtWindowController controller(&window);
+  host::QtDisplayInfo displays;
   app::startKiosk(controller, displays, [&window, &root, &services, &reporter] {
     window.installRoot(root, services);
-    reporter.followSlidesIn(window);
+    app::reportSlidesOnScreen(window, reporter);
     reporter.start();
   });
 

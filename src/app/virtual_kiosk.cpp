@@ -10,7 +10,7 @@
 
 namespace app {
 
-class VirtualKiosk::NullPlatform final : public ui::WindowSizeService, public ui::ProcessExit {
+class VirtualKiosk::NullPlatform final : public host::WindowSizeService, public host::ProcessExit {
  public:
   void setMinimumSize(int, int) override {}
   void setMaximumSize(int, int) override {}
@@ -42,9 +42,9 @@ QImage VirtualKiosk::grab() {
   return image;
 }
 
-QImage VirtualKiosk::grabOutput(QSize outputPixels, int rotation, const ui::ScaleChoice& scale) {
+QImage VirtualKiosk::grabOutput(QSize outputPixels, int rotation, const settings::ScaleChoice& scale) {
   const QSize upright = rotation % 180 ? outputPixels.transposed() : outputPixels;
-  const qreal ratio = ui::chosenRatio(scale, upright, kWindowSize);
+  const qreal ratio = host::chosenRatio(scale, upright, kWindowSize);
   QImage design(
       QSize(int(std::ceil(kWindowSize.width() * ratio)), int(std::ceil(kWindowSize.height() * ratio))),
       QImage::Format_ARGB32_Premultiplied);
@@ -61,7 +61,7 @@ QImage VirtualKiosk::grabOutput(QSize outputPixels, int rotation, const ui::Scal
   // Placed as the fitted window places it: centred in whole logical pixels.
   const QSize windowSize(int(std::lround(upright.width() / ratio)),
                          int(std::lround(upright.height() / ratio)));
-  const QPointF topLeft = QPointF(ui::centredDesignRect(windowSize, kWindowSize).topLeft()) * ratio;
+  const QPointF topLeft = QPointF(host::centredDesignRect(windowSize, kWindowSize).topLeft()) * ratio;
   QImage output(upright, QImage::Format_ARGB32_Premultiplied);
   output.fill(Qt::black);
   {

@@ -6,9 +6,9 @@
 
 #include "app/kiosk_window.h"
 #include "app/taviro_kiosk_app.h"
+#include "host/output_fit.h"
 #include "settings/kiosk_config.h"
 #include "slides/slide_size.h"
-#include "ui/platform/output_fit.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QImage>
@@ -20,8 +20,8 @@ namespace app {
 // The platform services a virtual kiosk hands its screens; those left null
 // are replaced by ones that do nothing.
 struct VirtualKioskPlatform {
-  ui::WindowSizeService* windowSize = nullptr;
-  ui::ProcessExit* processExit = nullptr;
+  host::WindowSizeService* windowSize = nullptr;
+  host::ProcessExit* processExit = nullptr;
 };
 
 class VirtualKiosk {
@@ -41,7 +41,7 @@ class VirtualKiosk {
   // What an output of `outputPixels` (as the panel scans it) shows now: the
   // window fitted as the kiosk fits it after turning the output by
   // `rotation` degrees for a panel mounted that far clockwise.
-  QImage grabOutput(QSize outputPixels, int rotation, const ui::ScaleChoice& scale);
+  QImage grabOutput(QSize outputPixels, int rotation, const settings::ScaleChoice& scale);
 
  private:
   class NullPlatform;

@@ -1,7 +1,7 @@
 #include "ui/paged_view.h"
 
+#include "host/freed_memory.h"
 #include "ui/paint/mask_tinter.h"
-#include "ui/platform/freed_memory.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -84,7 +84,7 @@ void PagedView::_layoutPages() {
   if (disposed)
     ScreenState::schedulerAround(this).addPostFrameCallback(this, [] {
       MaskTinter::shared().releaseScratch();
-      returnFreedMemory();
+      host::returnFreedMemory();
     });
   for (int page = 0; page < pageCount(); ++page) {
     const int left = int(std::lround(double(page) * width() - _offset));

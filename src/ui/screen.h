@@ -5,9 +5,9 @@
 // initState() once after construction and dispose() once before destroying
 // it; MountedScreen does both, and hands the state the services it may use.
 
+#include "host/process_exit.h"
+#include "host/window_size_service.h"
 #include "ui/glow_request.h"
-#include "ui/platform/process_exit.h"
-#include "ui/platform/window_size_service.h"
 #include "ui/time/scheduler.h"
 
 #include <QWidget>
@@ -23,8 +23,8 @@ namespace ui {
 // is mounted in.
 struct ScreenServices {
   Scheduler* scheduler = nullptr;
-  WindowSizeService* windowSize = nullptr;  // null: nothing to size
-  ProcessExit* processExit = nullptr;       // null: nothing to end
+  host::WindowSizeService* windowSize = nullptr;  // null: nothing to size
+  host::ProcessExit* processExit = nullptr;       // null: nothing to end
 };
 
 class ScreenState : public QWidget {

@@ -1,15 +1,15 @@
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
+#include "host/display_info.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
-#include "ui/platform/display_info.h"
 
 #include <QtTest>
 
 using testing_support::FakeDisplayInfo;
 using testing_support::RecordingWindowController;
 
-Q_DECLARE_METATYPE(ui::Display)
+Q_DECLARE_METATYPE(host::Display)
 
 namespace {
 
@@ -100,25 +100,25 @@ void KioskStartupTest::rootIsInstalledWithoutWaitingForTheWindowChain() {
 }
 
 void KioskStartupTest::centring_data() {
-  QTest::addColumn<QList<ui::Display>>("displays");
+  QTest::addColumn<QList<host::Display>>("displays");
   QTest::addColumn<QPoint>("cursor");
   QTest::addColumn<QPoint>("topLeft");
-  const ui::Display left{"left", QRect(0, 0, 1920, 1080), QRect(0, 40, 1920, 1040)};
-  const ui::Display portrait{"portrait", QRect(1920, 0, 1080, 1920), QRect(1920, 0, 1080, 1920)};
+  const host::Display left{"left", QRect(0, 0, 1920, 1080), QRect(0, 40, 1920, 1040)};
+  const host::Display portrait{"portrait", QRect(1920, 0, 1080, 1920), QRect(1920, 0, 1080, 1920)};
   // The first display listed is the primary one.
   QTest::newRow("cursor on the primary")
-      << QList<ui::Display>{left, portrait} << QPoint(100, 100) << QPoint(420, -400);
+      << QList<host::Display>{left, portrait} << QPoint(100, 100) << QPoint(420, -400);
   QTest::newRow("cursor on the second display")
-      << QList<ui::Display>{left, portrait} << QPoint(2500, 900) << QPoint(1920, 0);
+      << QList<host::Display>{left, portrait} << QPoint(2500, 900) << QPoint(1920, 0);
   QTest::newRow("cursor on no display")
-      << QList<ui::Display>{left, portrait} << QPoint(-500, 5000) << QPoint(420, -400);
+      << QList<host::Display>{left, portrait} << QPoint(-500, 5000) << QPoint(420, -400);
 }
 
 void KioskStartupTest::centring() {
-  QFETCH(QList<ui::Display>, displays);
+  QFETCH(QList<host::Display>, displays);
   QFETCH(QPoint, cursor);
   QFETCH(QPoint, topLeft);
-  QCOMPARE(ui::centredPosition(QSize(1080, 1920), displays, displays.first(), cursor), topLeft);
+  QCOMPARE(host::centredPosition(QSize(1080, 1920), displays, displays.first(), cursor), topLeft);
 }
 
 void KioskStartupTest::windowRefusesCloseRequests() {

@@ -69,10 +69,10 @@ void VirtualKioskTest::outputShowsTheWindowFitted() {
   const QImage window = pictures.keep(kiosk.grab(), "window");
   QCOMPARE(shown.size(), output);
 
-  const qreal ratio = ui::chosenRatio({}, output, app::VirtualKiosk::kWindowSize);
+  const qreal ratio = host::chosenRatio({}, output, app::VirtualKiosk::kWindowSize);
   const QSize logical = (QSizeF(output) / ratio).toSize();
   const QRectF place(
-      QPointF(ui::centredDesignRect(logical, app::VirtualKiosk::kWindowSize).topLeft()) * ratio,
+      QPointF(host::centredDesignRect(logical, app::VirtualKiosk::kWindowSize).topLeft()) * ratio,
       QSizeF(app::VirtualKiosk::kWindowSize) * ratio);
   QImage scaled(output, QImage::Format_RGB32);
   scaled.fill(Qt::black);

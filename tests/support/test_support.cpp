@@ -32,9 +32,9 @@ void RecordingWindowController::whenNativeWindowReady(Done done) {
   pendingReplies << std::move(done);
 }
 
-void RecordingWindowController::setTitleBarStyle(ui::TitleBarStyle style, bool buttons) {
+void RecordingWindowController::setTitleBarStyle(host::TitleBarStyle style, bool buttons) {
   calls << QStringLiteral("setTitleBarStyle %1 buttons=%2")
-               .arg(style == ui::TitleBarStyle::Hidden ? "hidden" : "normal")
+               .arg(style == host::TitleBarStyle::Hidden ? "hidden" : "normal")
                .arg(buttons ? "visible" : "hidden");
 }
 

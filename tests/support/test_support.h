@@ -5,9 +5,9 @@
 
 #include "app/kiosk_window.h"
 #include "app/virtual_kiosk.h"
-#include "ui/platform/process_exit.h"
-#include "ui/platform/window_controller.h"
-#include "ui/platform/window_size_service.h"
+#include "host/process_exit.h"
+#include "host/window_controller.h"
+#include "host/window_size_service.h"
 #include "ui/time/virtual_scheduler.h"
 
 #include <QImage>
@@ -22,7 +22,7 @@ class SlideShowPageState;
 namespace testing_support {
 
 // Records every request as one readable line, in order.
-class RecordingWindowSizeService final : public ui::WindowSizeService {
+class RecordingWindowSizeService final : public host::WindowSizeService {
  public:
   void setMinimumSize(int w, int h) override {
     calls << QStringLiteral("setMinimumSize %1x%2").arg(w).arg(h);
@@ -36,7 +36,7 @@ class RecordingWindowSizeService final : public ui::WindowSizeService {
   QStringList calls;
 };
 
-class RecordingProcessExit final : public ui::ProcessExit {
+class RecordingProcessExit final : public host::ProcessExit {
  public:
   void exit(int status) override { statuses.append(status); }
   QList<int> statuses;
@@ -44,7 +44,7 @@ class RecordingProcessExit final : public ui::ProcessExit {
 
 // A window controller whose window starts in a chosen state; it records
 // every request and answers queries from what it was told so far.
-class RecordingWindowController final : public ui::WindowController {
+class RecordingWindowController final : public host::WindowController {
  public:
   bool fullScreen = false, maximized = false, minimized = false;
   QSize currentSize{800, 600};
@@ -55,7 +55,7 @@ class RecordingWindowController final : public ui::WindowController {
 
   void ensureInitialized(Done done) override;
   void whenNativeWindowReady(Done done) override;
-  void setTitleBarStyle(ui::TitleBarStyle style, bool windowButtonVisible) override;
+  void setTitleBarStyle(host::TitleBarStyle style, bool windowButtonVisible) override;
   bool isFullScreen() const override;
   void setFullScreen(bool on) override;
   bool isMaximized() const override;
@@ -72,13 +72,13 @@ class RecordingWindowController final : public ui::WindowController {
   void focus() override;
 };
 
-class FakeDisplayInfo final : public ui::DisplayInfo {
+class FakeDisplayInfo final : public host::DisplayInfo {
  public:
-  ui::Display primary;
-  QList<ui::Display> displays;
+  host::Display primary;
+  QList<host::Display> displays;
   QPoint cursor;
-  ui::Display primaryDisplay() const override { return primary; }
-  QList<ui::Display> allDisplays() const override { return displays; }
+  host::Display primaryDisplay() const override { return primary; }
+  QList<host::Display> allDisplays() const override { return displays; }
   QPoint cursorScreenPoint() const override { return cursor; }
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// The kiosk's line to the service manager that supervises it: readiness,
+// liveness and a status text as notify-protocol messages. Where the process
+// was started without a notification socket, nothing is ever sent.
+
+#include <QByteArray>
+
+#include <chrono>
+
+namespace host {
+
+class ServiceNotifier {
+ public:
+  virtual ~ServiceNotifier() = default;
+
+  // False when no service manager gave this process a notification socket.
+  virtual bool isListening() const = 0;
+  // How often the service manager wants to hear that the kiosk is alive;
+  // zero when it does not watch.
+  virtual std::chrono::microseconds watchdogInterval() const = 0;
+  // One message of newline-separated assignments such as "READY=1".
+  virtual void notify(const QByteArray& message) = 0;
+};
+
+// libsystemd's sd_notify, reading NOTIFY_SOCKET, WATCHDOG_USEC and
+// WATCHDOG_PID from this process's environment.
+class SystemdServiceNotifier final : public ServiceNotifier {
+ public:
+  bool isListening() const override;
+  std::chrono::microseconds watchdogInterval() const override;
+  void notify(const QByteArray& message) override;
+
+ private:
+  bool _failureReported = false;
+};
+
+}  // namespace host
