@@ -9,8 +9,10 @@
 
 set -euo pipefail
 
-E2E_WIDTH=1080
-E2E_HEIGHT=1920
+# The virtual screen's size; the kiosk's window size unless a test sets its
+# own before e2e_setup.
+E2E_WIDTH=${E2E_WIDTH:-}
+E2E_HEIGHT=${E2E_HEIGHT:-}
 # Pause between two looks of e2e_wait_for; a look itself takes a few ms.
 E2E_POLL_SECONDS=0.05
 
@@ -24,7 +26,50 @@ e2e_setup() {
   chmod 700 "$XDG_RUNTIME_DIR"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   trap e2e_teardown EXIT
+  e2e_read_facts "$BIN_DIR" "$E2E_TMP"
+  E2E_WIDTH=${E2E_WIDTH:-$E2E_DESIGN_WIDTH}
+  E2E_HEIGHT=${E2E_HEIGHT:-$E2E_DESIGN_HEIGHT}
   e2e_start_xvfb
+}
+
+# Facts of the kiosk's design, from the kiosk's own code through
+# `taviro-kiosk-preview --describe` (see its --help), rather than copies here
+# that could drift from it: E2E_FACTS[key] holds each line's value, and the
+# variables below the ones the tests use by name. Points and areas are in the
+# window's logical pixels (x y, x y w h).
+# e2e_read_facts BIN_DIR SCRATCH_DIR
+e2e_read_facts() {
+  local preview="$1/taviro-kiosk-preview" errors line key
+  [ -x "$preview" ] || e2e_fail "$preview is missing: build the taviro-kiosk-preview target"
+  errors=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$preview" --describe 2>&1 >"$2/facts") ||
+    e2e_fail "taviro-kiosk-preview --describe failed: $errors"
+  declare -gA E2E_FACTS=()
+  while IFS= read -r line; do
+    if [[ $line == *=* ]]; then E2E_FACTS[${line%%=*}]=${line#*=}; fi
+  done <"$2/facts"
+  for key in window slide_count slide_interval_ms slide_names slide_backgrounds badge barrier_argb \
+    key_0 key_1 key_2 key_3 key_4 key_5 key_6 key_7 key_8 key_9 key_backspace confirm cancel keypad key_background; do
+    [ -n "${E2E_FACTS[$key]:-}" ] || e2e_fail "taviro-kiosk-preview --describe told no $key: $(cat "$2/facts")"
+  done
+  read -r E2E_DESIGN_WIDTH E2E_DESIGN_HEIGHT <<<"${E2E_FACTS[window]}"
+  E2E_SLIDE_COUNT=${E2E_FACTS[slide_count]}
+  E2E_SLIDE_PERIOD_MS=${E2E_FACTS[slide_interval_ms]}
+  read -r -a E2E_SLIDE_NAMES <<<"${E2E_FACTS[slide_names]}"
+  read -r -a E2E_SLIDE_BACKGROUNDS <<<"${E2E_FACTS[slide_backgrounds]}"
+  read -r -a E2E_BADGE <<<"${E2E_FACTS[badge]}"
+  read -r -a E2E_CONFIRM <<<"${E2E_FACTS[confirm]}"
+  read -r -a E2E_CANCEL <<<"${E2E_FACTS[cancel]}"
+  read -r -a E2E_KEYPAD <<<"${E2E_FACTS[keypad]}"
+}
+
+# The colour RRGGBB as it shows under the exit dialog's barrier.
+e2e_dimmed() {
+  local barrier=${E2E_FACTS[barrier_argb]} colour=$1 i out=""
+  local alpha=$((16#${barrier:0:2}))
+  for i in 0 2 4; do
+    out+=$(printf '%02x' $(((16#${colour:$i:2} * (255 - alpha) + 16#${barrier:$((i + 2)):2} * alpha) / 255)))
+  done
+  echo "$out"
 }
 
 # Starts a private Xvfb (again, after a test stopped one); sets DISPLAY and XVFB_PID.
@@ -217,29 +262,15 @@ e2e_screen_pixel_is_not() {
   ! e2e_colour_near "$actual" "$colour" "$tolerance"
 }
 
-# Window coordinates from the layout. The badge's bottom-right corner sits at
-# (1080 - 24, 1920 - 18) and the badge is about 150 × 55. The dialog (about
-# 320 × 490) is centred at (540, 960); its keys lie on a 60-pixel grid
-# (48-pixel keys with 6-pixel margins) around x = 540. The error line makes
-# the dialog 28 pixels taller, which moves the keys and buttons 14 pixels
-# down, so the y values lie half way between, well inside either.
-E2E_BADGE=(1010 1875)
-E2E_KEY_COLUMN_X=(480 540 600)
-E2E_KEY_ROW_Y=(914 974 1034 1094)
-E2E_CONFIRM=(570 1168)
-E2E_CANCEL=(642 1168)
-
-# The window point of keypad key KEY (a digit, or < for backspace).
+# The window point of keypad key KEY (a digit, or < for backspace), from the
+# kiosk's own layout: a point the key covers whether or not the error line,
+# which moves the keys, shows. E2E_BADGE, E2E_CONFIRM and E2E_CANCEL are such
+# points too, and E2E_KEYPAD the area the keys cover in either layout.
 e2e_key_point() {
-  local row column
-  case $1 in
-    1|2|3) row=0; column=$(($1 - 1)) ;;
-    4|5|6) row=1; column=$(($1 - 4)) ;;
-    7|8|9) row=2; column=$(($1 - 7)) ;;
-    0) row=3; column=1 ;;
-    '<') row=3; column=0 ;;
-  esac
-  echo "${E2E_KEY_COLUMN_X[$column]} ${E2E_KEY_ROW_Y[$row]}"
+  local name=$1
+  [ "$name" != '<' ] || name=backspace
+  [ -n "${E2E_FACTS[key_$name]:-}" ] || e2e_fail "no keypad key '$1'"
+  echo "${E2E_FACTS[key_$name]}"
 }
 
 # The exit dialog's digit indicator in the 1080 × 1920 window (x y w h), whose
@@ -270,17 +301,16 @@ e2e_screen_count_is() {
   fi
 }
 
-# The carousel. Each slide's background shows at three points of one row away
-# from the text: near both edges, where a movement shows first, and inside.
+# The carousel: its slides' count, period, names and backgrounds come with
+# the facts (e2e_read_facts). Each slide's background shows at three points of
+# one row away from the text: near both edges, where a movement shows first,
+# and inside.
 E2E_SLIDE_Y=1600
 E2E_SLIDE_X=(10 200 1070)
-E2E_SLIDE_BACKGROUNDS=(311b92 1a237e 263238 00695c)
-E2E_SLIDE_NAMES=(brand slogan business contact)
-E2E_SLIDE_PERIOD_MS=5000
 # Movement times are read by polling the screen: on a loaded machine a look
 # can come late by up to about a second, never early. A wrong cadence (a
-# period of 4.7 s or 5.7 s, a timer restarted after each movement) builds up
-# over four measured periods and leaves this band.
+# period 0.3 s off the kiosk's, a timer restarted after each movement) builds
+# up over four measured periods and leaves this band.
 E2E_CADENCE_TOLERANCE_MS=1200
 
 # Check: slide PAGE rests, whole, on the screen.
@@ -303,25 +333,25 @@ e2e_slide_moving_away() {
 # Check: some slide rests on the screen; prints its page number last.
 e2e_slide_resting() {
   local page
-  for page in 0 1 2 3; do
+  for ((page = 0; page < E2E_SLIDE_COUNT; page++)); do
     if e2e_slide_at_rest "$page" >/dev/null; then
       echo "$page"
       return 0
     fi
   done
-  echo "no slide at rest: $(e2e_screen_pixels 0 $E2E_SLIDE_Y 1080 1 | tr ' ' '\n' | sort | uniq -c | sort -rn | head -n3 | xargs)"
+  echo "no slide at rest: $(e2e_screen_pixels 0 $E2E_SLIDE_Y "$E2E_DESIGN_WIDTH" 1 | tr ' ' '\n' | sort | uniq -c | sort -rn | head -n3 | xargs)"
   return 1
 }
 
 # Waits until slide PAGE starts to move, then follows MOVEMENTS more
-# movements: each to the next slide in order, each on the 5 s cadence counted
-# from the first one. Fails on a wrong order, a wrong cadence or a stop.
+# movements: each to the next slide in order, each on the kiosk's cadence
+# counted from the first one. Fails on a wrong order, a wrong cadence or a stop.
 e2e_expect_paging() {
   local page=$1 movements=$2 first_ms k due_ms offset
   e2e_wait_for 10 "the ${E2E_SLIDE_NAMES[$page]} slide to start moving" e2e_slide_moving_away "$page"
   first_ms=$(e2e_now_ms)
   for ((k = 1; k <= movements; k++)); do
-    page=$(((page + 1) % 4))
+    page=$(((page + 1) % E2E_SLIDE_COUNT))
     due_ms=$((first_ms + k * E2E_SLIDE_PERIOD_MS))
     e2e_wait_for 5 "the ${E2E_SLIDE_NAMES[$page]} slide at rest" e2e_slide_at_rest "$page"
     e2e_wait_for "$(e2e_seconds_until $((due_ms + E2E_CADENCE_TOLERANCE_MS)))" \
