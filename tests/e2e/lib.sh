@@ -16,6 +16,15 @@ E2E_HEIGHT=${E2E_HEIGHT:-}
 # Pause between two looks of e2e_wait_for; a look itself takes a few ms.
 E2E_POLL_SECONDS=0.05
 
+# Colours are compared in one of two ways, never to be mixed up:
+#   levels   the most any one channel may differ, out of 255 (e2e_colour_near
+#            and every check built on it, the screen probe's count);
+#   percent  ImageMagick's -fuzz, a distance in RGB space as a share of the
+#            largest there is (e2e_count_colour only).
+# The defaults when a check is given none:
+E2E_NEAR_LEVELS=8
+E2E_FUZZ_PERCENT=8
+
 e2e_setup() {
   BIN_DIR=$(cd "$1" && pwd)
   E2E_PROBE="$BIN_DIR/e2e-screen-probe"
@@ -225,7 +234,7 @@ e2e_screen_pixels() {
   e2e_probe pixels "$1" "$2" "$3" "$4"
 }
 
-# How many pixels of the screen's region X Y W H lie within TOLERANCE per
+# How many pixels of the screen's region X Y W H lie within LEVELS per
 # channel of RRGGBB now.
 e2e_screen_count() {
   e2e_probe count "$1" "$2" "$3" "$4" "$5" "$6"
@@ -236,30 +245,31 @@ e2e_probe() {
   "$E2E_PROBE" "$@"
 }
 
-# True when two RRGGBB colours differ by at most TOLERANCE in every channel.
+# True when two RRGGBB colours differ by at most LEVELS (of 255) in every
+# channel.
 e2e_colour_near() {
-  local a=$1 b=$2 tolerance=$3 i
+  local a=$1 b=$2 levels=$3 i
   for i in 0 2 4; do
     local d=$((16#${a:$i:2} - 16#${b:$i:2}))
-    [ ${d#-} -le "$tolerance" ] || return 1
+    [ ${d#-} -le "$levels" ] || return 1
   done
 }
 
 # Checks for e2e_wait_for, each printing what it saw.
-# The screen pixel X,Y is within TOLERANCE of RRGGBB.
+# The screen pixel X,Y is within LEVELS of RRGGBB.
 e2e_screen_pixel_is() {
-  local x=$1 y=$2 expected=$3 tolerance=${4:-8} actual
+  local x=$1 y=$2 expected=$3 levels=${4:-$E2E_NEAR_LEVELS} actual
   actual=$(e2e_screen_pixels "$x" "$y" 1 1) || return 1
   echo "pixel $x,$y is #$actual (expected #$expected)"
-  e2e_colour_near "$actual" "$expected" "$tolerance"
+  e2e_colour_near "$actual" "$expected" "$levels"
 }
 
-# The screen pixel X,Y is no longer within TOLERANCE of RRGGBB.
+# The screen pixel X,Y is no longer within LEVELS of RRGGBB.
 e2e_screen_pixel_is_not() {
-  local x=$1 y=$2 colour=$3 tolerance=${4:-8} actual
+  local x=$1 y=$2 colour=$3 levels=${4:-$E2E_NEAR_LEVELS} actual
   actual=$(e2e_screen_pixels "$x" "$y" 1 1) || return 1
   echo "pixel $x,$y is #$actual (waiting for it to leave #$colour)"
-  ! e2e_colour_near "$actual" "$colour" "$tolerance"
+  ! e2e_colour_near "$actual" "$colour" "$levels"
 }
 
 # The window point of keypad key KEY (a digit, or < for backspace), from the
@@ -289,10 +299,10 @@ e2e_digits_shown() {
 }
 
 # At least MIN (or, with a leading "<", fewer than MAX) pixels of the region
-# X Y W H lie within TOLERANCE of RRGGBB.
+# X Y W H lie within LEVELS of RRGGBB.
 e2e_screen_count_is() {
-  local x=$1 y=$2 w=$3 h=$4 colour=$5 tolerance=$6 bound=$7 count
-  count=$(e2e_screen_count "$x" "$y" "$w" "$h" "$colour" "$tolerance") || return 1
+  local x=$1 y=$2 w=$3 h=$4 colour=$5 levels=$6 bound=$7 count
+  count=$(e2e_screen_count "$x" "$y" "$w" "$h" "$colour" "$levels") || return 1
   echo "$count pixels near #$colour in ${w}x${h}+${x}+${y} (wanted $bound)"
   if [[ $bound == \<* ]]; then
     [ "$count" -lt "${bound#<}" ]
@@ -378,18 +388,18 @@ e2e_pixel() {
   convert "$1" -format '%[hex:p{'"$2"','"$3"'}]' info: | tr 'A-F' 'a-f' | cut -c1-6
 }
 
-# Counts pixels in the rectangle x,y,w,h whose colour lies within `fuzz`
-# per cent of #RRGGBB.
+# Counts pixels in the rectangle x,y,w,h whose colour lies within
+# FUZZ_PERCENT (ImageMagick's -fuzz, not levels) of #RRGGBB.
 e2e_count_colour() {
-  local image=$1 x=$2 y=$3 w=$4 h=$5 colour=$6 fuzz=${7:-8}
-  convert "$image" -crop "${w}x${h}+${x}+${y}" +repage -fuzz "${fuzz}%" -fill black +opaque "#$colour" \
+  local image=$1 x=$2 y=$3 w=$4 h=$5 colour=$6 fuzz_percent=${7:-$E2E_FUZZ_PERCENT}
+  convert "$image" -crop "${w}x${h}+${x}+${y}" +repage -fuzz "${fuzz_percent}%" -fill black +opaque "#$colour" \
     -fill white -opaque "#$colour" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# Asserts the pixel is within `tolerance` per channel of #RRGGBB.
+# Asserts the pixel is within LEVELS per channel of #RRGGBB.
 e2e_expect_pixel() {
-  local image=$1 x=$2 y=$3 expected=$4 tolerance=${5:-8} actual
+  local image=$1 x=$2 y=$3 expected=$4 levels=${5:-$E2E_NEAR_LEVELS} actual
   actual=$(e2e_pixel "$image" "$x" "$y")
-  e2e_colour_near "$actual" "$expected" "$tolerance" ||
+  e2e_colour_near "$actual" "$expected" "$levels" ||
     e2e_fail "pixel $x,$y of $(basename "$image") is #$actual, expected #$expected"
 }
