@@ -81,21 +81,40 @@ e2e_dimmed() {
   echo "$out"
 }
 
-# Starts a private Xvfb (again, after a test stopped one); sets DISPLAY and XVFB_PID.
+# e2e_xvfb_start WxH DIR [XVFB_ARG...]
+# The one way the tests, the live meter and the run script start a virtual X
+# server: private (never a fixed display number), local clients only, its
+# display number and log in DIR. Sets XVFB_PID, and exports DISPLAY once the
+# server has a display.
 # -noreset: by default an X server resets itself whenever its last client
 # leaves, and refuses connections while it does. A test's clients come and
 # go (a kiosk stopped, the next one started, the screen probe), and one that
 # arrived during such a reset failed with "could not connect to display"
 # (seen here on loaded machines; back-to-back connections to a resetting
 # Xvfb failed 60 times in 2000, and none with -noreset).
-e2e_start_xvfb() {
-  rm -f "$E2E_TMP/display"
-  Xvfb -displayfd 3 -screen 0 ${E2E_WIDTH}x${E2E_HEIGHT}x24 -nolisten tcp -noreset \
-    3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+e2e_xvfb_start() {
+  local screen=$1 dir=$2
+  shift 2
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset "$@" \
+    3>"$dir/display" 2>"$dir/xvfb.log" &
   XVFB_PID=$!
-  e2e_wait_for 15 "the virtual X server to start" e2e_file_has_content "$E2E_TMP/display"
-  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
   # Whatever kiosk ran before has nothing to do with this wait.
+  KIOSK_PID="" e2e_wait_for 15 "the virtual X server to start" e2e_xvfb_has_display "$dir"
+  export DISPLAY=":$(head -n1 "$dir/display")"
+}
+
+e2e_xvfb_has_display() {
+  [ -s "$1/display" ] && return 0
+  kill -0 "$XVFB_PID" 2>/dev/null || { echo "Xvfb ended: $(cat "$1/xvfb.log")"; return 1; }
+  echo "Xvfb has no display number yet"
+  return 1
+}
+
+# Starts the test's Xvfb (again, after a test stopped one) at E2E_WIDTH x
+# E2E_HEIGHT, and waits until it serves a client.
+e2e_start_xvfb() {
+  e2e_xvfb_start "${E2E_WIDTH}x${E2E_HEIGHT}" "$E2E_TMP"
   KIOSK_PID="" e2e_wait_for 15 "the virtual X server to serve a client" e2e_display_serves
 }
 
@@ -187,10 +206,6 @@ e2e_wait_for() {
   esac
 }
 
-e2e_file_has_content() {
-  [ -s "$1" ] || { echo "$1 is empty"; return 1; }
-}
-
 # Starts the kiosk (with any arguments given) and waits until its window is
 # mapped; sets KIOSK_PID, KIOSK_WINDOW and KIOSK_STARTED (epoch seconds,
 # fractional) at the mapping. A script's background job inherits SIGINT
@@ -246,7 +261,7 @@ e2e_probe() {
 }
 
 # True when two RRGGBB colours differ by at most LEVELS (of 255) in every
-# channel.
+# channel. Starts no process: the live meter polls with it every 2 ms.
 e2e_colour_near() {
   local a=$1 b=$2 levels=$3 i
   for i in 0 2 4; do
