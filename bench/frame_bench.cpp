@@ -1,4 +1,4 @@
-// Frame cost of the whole kiosk: one 20 s carousel cycle at 60 frames a
+// Frame cost of the whole kiosk: one carousel cycle (every slide once) at 60 frames a
 // second in virtual time, offscreen at 1080 × 1920 (at QT_SCALE_FACTOR's
 // ratio: 2 stands for a 4K panel), painting what each frame changed the way
 // the product does. Reports the median, 99th percentile and worst frame time
@@ -10,6 +10,7 @@
 #include "app/virtual_kiosk.h"
 #include "settings/problem_lines.h"
 #include "slides/contact_texts.h"
+#include "slideshow/slide_show_page.h"
 #include "ui/paint/glow_cache.h"
 #include "ui/paint/text_run_masks.h"
 #include "ui/paint/theme.h"
@@ -29,7 +30,10 @@
 namespace {
 
 constexpr double kFrameMs = ui::VirtualScheduler::kFramePeriodMs;
-constexpr int kCycleMs = 20000;
+// One slot per slide, each the carousel's interval long, the movement into it included.
+constexpr int kSlots = slideshow::SlideShowPage::kPageCount;
+constexpr int kSlotMs = slideshow::SlideShowPageState::kAdvanceIntervalMs;
+constexpr int kCycleMs = kSlots * kSlotMs;
 constexpr int kSlowestFramesShown = 6;
 
 // The deployer's settings, loaded as the kiosk loads them (the contact texts change what is drawn).
@@ -130,13 +134,13 @@ void printCycle(const char* name, const std::vector<double>& frameTimes, double 
   for (int k = 0; k < shown; ++k)
     std::printf(" %.2f ms at %.0f ms%s", frameTimes[std::size_t(order[std::size_t(k)])],
                 (order[std::size_t(k)] + 1) * kFrameMs, k + 1 < shown ? "," : "\n");
-  // Where the time goes: each slide's 5 s slot, the movement into it included.
-  const int framesPerSlot = int(frameTimes.size()) / 4;
-  for (int slot = 0; slot < 4; ++slot) {
+  // Where the time goes: each slide's slot.
+  const int framesPerSlot = int(frameTimes.size()) / kSlots;
+  for (int slot = 0; slot < kSlots; ++slot) {
     const auto first = frameTimes.begin() + slot * framesPerSlot;
     const Percentiles part = percentiles({first, first + framesPerSlot});
-    std::printf("  slot %d (%2d-%2d s)  median %.3f ms  p99 %.3f ms  max %.3f ms\n", slot, slot * 5,
-                slot * 5 + 5, part.median, part.p99, part.max);
+    std::printf("  slot %d (%2g-%2g s)  median %.3f ms  p99 %.3f ms  max %.3f ms\n", slot,
+                slot * kSlotMs / 1000.0, (slot + 1) * kSlotMs / 1000.0, part.median, part.p99, part.max);
   }
 }
 

@@ -10,18 +10,12 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/taviro-kiosk
 fi
 
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1080x1920x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$displayfile"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$displayfile" ] && break
-  sleep 0.1
-done
-if [ ! -s "$displayfile" ]; then
-  echo "run: no display, and the virtual X server did not start" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$displayfile")"
+# The virtual X server the end-to-end tests use, the size of the kiosk's window.
+source tests/e2e/lib.sh
+run_dir=$(mktemp -d)
+XVFB_PID=""
+trap '[ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null; rm -rf "$run_dir"' EXIT
+e2e_read_facts build "$run_dir"
+e2e_xvfb_start "${E2E_DESIGN_WIDTH}x${E2E_DESIGN_HEIGHT}" "$run_dir"
 echo "run: no display found; running the kiosk on a virtual X server at DISPLAY=$DISPLAY (screenshot: DISPLAY=$DISPLAY import -window root shot.png)"
 build/taviro-kiosk

@@ -4,22 +4,37 @@
 // same settings file (or the one given with --config).
 
 #include "app/kiosk_command_line.h"
+#include "app/taviro_kiosk_app.h"
 #include "app/virtual_kiosk.h"
+#include "exit_lock/dialog_route.h"
+#include "exit_lock/keypad_key.h"
+#include "exit_lock/password_dialog.h"
 #include "host/log_prefix.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
+#include "slides/business_fields_page.h"
+#include "slides/contact_page.h"
 #include "slides/contact_texts.h"
+#include "slides/slogan_typing_page.h"
+#include "slides/taviro_typing_page.h"
+#include "slideshow/slide_show_page.h"
+#include "slideshow/time_display.h"
 #include "ui/paint/theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -51,6 +66,152 @@ QImage contactSheet(app::VirtualKiosk& kiosk, const Grab& grab, QSize frame, con
                      QStringLiteral("%1 ms").arg(instants[i]));
   }
   return sheet;
+}
+
+// --describe: what the shell tests and the live meter need to know of the
+// kiosk, taken from its code and from the window it lays out, so that none of
+// them keeps a copy that could drift from it.
+
+struct SlideFacts {
+  const char* name;
+  QRgb background;
+};
+
+std::optional<SlideFacts> slideFacts(const ui::Screen* page) {
+  if (dynamic_cast<const slides::TaviroTypingPage*>(page))
+    return SlideFacts{"brand", slides::TaviroTypingPageState::kBackground};
+  if (dynamic_cast<const slides::SloganTypingPage*>(page))
+    return SlideFacts{"slogan", slides::SloganTypingPageState::kBackground};
+  if (dynamic_cast<const slides::BusinessFieldsPage*>(page))
+    return SlideFacts{"business", slides::BusinessFieldsPageState::kBackground};
+  if (dynamic_cast<const slides::ContactPage*>(page))
+    return SlideFacts{"contact", slides::ContactPageState::kBackground};
+  return std::nullopt;
+}
+
+QString rgbText(QRgb rgb) { return QStringLiteral("%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0')); }
+
+QString pointText(QPointF point) {
+  return QStringLiteral("%1 %2").arg(qRound(point.x())).arg(qRound(point.y()));
+}
+
+QString rectText(const QRect& rect) {
+  return QStringLiteral("%1 %2 %3 %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// A widget's place in the design's logical coordinates.
+QRect inDesign(const QWidget* widget, const QWidget* design) {
+  return QRect(widget->mapTo(design, QPoint(0, 0)), widget->size());
+}
+
+// Presses and releases the left button at the middle of `widget`, on the
+// virtual clock, each event stamped with its instant as a window system would.
+void tap(app::VirtualKiosk& kiosk, QWidget* widget, double pressMs, double releaseMs) {
+  const QPointF at = QRectF(widget->rect()).center();
+  for (const auto& [type, ms, buttons] : {std::tuple{QEvent::MouseButtonPress, pressMs, Qt::LeftButton},
+                                          std::tuple{QEvent::MouseButtonRelease, releaseMs, Qt::NoButton}}) {
+    kiosk.advanceTo(ms);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    event.setTimestamp(quint64(ms));
+    QCoreApplication::sendEvent(widget, &event);
+  }
+}
+
+exit_lock::PasswordDialogState* openDialog(app::KioskWindow& window) {
+  for (auto* route : window.findChildren<exit_lock::DialogRoute*>())
+    if (!route->isPopped() && route->dialogState())
+      return static_cast<exit_lock::PasswordDialogState*>(route->dialogState());
+  return nullptr;
+}
+
+// The dialog's controls where the describe names them, in the design's coordinates.
+QList<std::pair<QString, QRect>> dialogControls(exit_lock::PasswordDialogState* dialog,
+                                                const QWidget* design) {
+  QList<std::pair<QString, QRect>> controls;
+  for (const QStringList& row : exit_lock::PasswordDialogState::kKeypadRows)
+    for (const QString& key : row) {
+      if (key.isEmpty()) continue;
+      const QString name = key == exit_lock::KeypadKey::kBackspace ? QStringLiteral("backspace") : key;
+      controls.append({QStringLiteral("key_") + name, inDesign(dialog->key(key), design)});
+    }
+  controls.append({QStringLiteral("confirm"), inDesign(dialog->confirmButton(), design)});
+  controls.append({QStringLiteral("cancel"), inDesign(dialog->cancelButton(), design)});
+  return controls;
+}
+
+int describe() {
+  QStringList lines;
+  const QSize window = app::VirtualKiosk::kWindowSize;
+  lines << QStringLiteral("window=%1 %2").arg(window.width()).arg(window.height());
+
+  const slideshow::SlideShowPage carousel;
+  QStringList names, backgrounds;
+  for (const ui::Screen* page : carousel.pages()) {
+    const std::optional<SlideFacts> facts = slideFacts(page);
+    if (!facts) return fail(QStringLiteral("--describe: the carousel holds a slide it does not know"));
+    names << QString::fromLatin1(facts->name);
+    backgrounds << rgbText(facts->background);
+  }
+  lines << QStringLiteral("slide_count=%1").arg(names.size())
+        << QStringLiteral("slide_interval_ms=%1").arg(slideshow::SlideShowPageState::kAdvanceIntervalMs)
+        << QStringLiteral("slide_movement_ms=%1").arg(slideshow::SlideShowPageState::kMovementMs)
+        << QStringLiteral("slide_names=") + names.join(' ')
+        << QStringLiteral("slide_backgrounds=") + backgrounds.join(' ');
+
+  // The rest is read off the kiosk's own window, on its defaults: a double
+  // tap on the badge opens the dialog, and a wrong code shows the error line,
+  // which moves the keypad and the buttons down.
+  app::VirtualKiosk kiosk;
+  kiosk.advanceTo(0);
+  auto* root = static_cast<app::TaviroKioskAppState*>(kiosk.window().root());
+  const QWidget* design = root;
+  auto* carouselState = static_cast<slideshow::SlideShowPageState*>(root->home());
+  QWidget* badge = carouselState->timeDisplay();
+  // The badge keeps its bottom-right corner and its height while its width
+  // follows the digits: the middle of the square at its right end is on it
+  // whatever time it shows.
+  const QRectF badgeRect = inDesign(badge, design);
+  lines << QStringLiteral("badge=") +
+               pointText({badgeRect.right() - badgeRect.height() / 2, badgeRect.center().y()});
+  lines << QStringLiteral("barrier_argb=%1").arg(exit_lock::DialogRoute::kBarrierColor, 8, 16, QChar('0'));
+
+  // Two short taps, the second well inside the badge's double-tap timeout.
+  constexpr double kFirstTapMs = 1000, kHoldMs = 60;
+  constexpr double kSecondTapMs =
+      kFirstTapMs + kHoldMs + slideshow::TimeDisplayState::kDoubleTapTimeoutMs / 2.0;
+  tap(kiosk, badge, kFirstTapMs, kFirstTapMs + kHoldMs);
+  tap(kiosk, badge, kSecondTapMs, kSecondTapMs + kHoldMs);
+  const auto settle = [&kiosk](double ms) {
+    kiosk.advanceTo(ms);
+    QCoreApplication::sendPostedEvents();
+  };
+  settle(kSecondTapMs + kHoldMs + exit_lock::DialogRoute::kTransitionMs + 100);
+  exit_lock::PasswordDialogState* dialog = openDialog(kiosk.window());
+  if (!dialog) return fail(QStringLiteral("--describe: a double tap on the badge opened no dialog"));
+  const QList<std::pair<QString, QRect>> plain = dialogControls(dialog, design);
+  const QRect plainKeypad = inDesign(dialog->key(QStringLiteral("1"))->parentWidget(), design);
+  dialog->key(QStringLiteral("1"))->click();
+  dialog->confirmButton()->click();
+  settle(kiosk.scheduler().nowMs() + 100);
+  if (!dialog->errorLabel()->isVisible())
+    return fail(QStringLiteral("--describe: a wrong code showed no error line"));
+  const QList<std::pair<QString, QRect>> withError = dialogControls(dialog, design);
+  const QRect errorKeypad = inDesign(dialog->key(QStringLiteral("1"))->parentWidget(), design);
+
+  // A point of each control that it covers with and without the error line,
+  // so that a click there needs no knowledge of which one shows.
+  for (int i = 0; i < plain.size(); ++i) {
+    const QRect both = plain[i].second.intersected(withError[i].second);
+    if (both.isEmpty())
+      return fail(QStringLiteral("--describe: %1 moves off its own place").arg(plain[i].first));
+    lines << plain[i].first + QLatin1Char('=') + pointText(QRectF(both).center());
+  }
+  // Where the keys may show, in either layout, and their colour.
+  lines << QStringLiteral("keypad=") + rectText(plainKeypad.united(errorKeypad))
+        << QStringLiteral("key_background=") + rgbText(exit_lock::KeypadKey::kBackground);
+
+  std::printf("%s\n", qPrintable(lines.join('\n')));
+  return 0;
 }
 
 }  // namespace
@@ -95,11 +256,20 @@ int main(int argc, char** argv) {
                             QStringLiteral("With --screen: the panel turned 0, 90, 180 or 270 degrees "
                                            "clockwise (default: the settings file's [display] rotate)."),
                             QStringLiteral("degrees"));
-  parser.addOptions({at, sheet, scale, out, config, screen, rotate});
+  QCommandLineOption describeOption(
+      QStringLiteral("describe"),
+      QStringLiteral("Instead of a picture, print facts of the kiosk's design for scripts, one key=value "
+                     "line each: the window's size; the slides' count, interval and movement (ms), names "
+                     "and backgrounds (RRGGBB); the dialog barrier's colour (AARRGGBB); points (x y, in "
+                     "the window's logical pixels) on the clock badge, each keypad key, 확인 and 취소, "
+                     "which hold whether or not the error line shows; the keypad's area (x y w h) and its "
+                     "keys' colour. Settings files play no part."));
+  parser.addOptions({at, sheet, scale, out, config, screen, rotate, describeOption});
   // parse() rather than process(): its own complaints would miss the log prefix.
   if (!parser.parse(QCoreApplication::arguments())) return fail(parser.errorText());
   if (parser.isSet(version)) parser.showVersion();
   if (parser.isSet(help)) parser.showHelp(0);
+  if (parser.isSet(describeOption)) return describe();
 
   if (!parser.isSet(out)) return fail(QStringLiteral("--out FILE is required"));
   // A file named on the command line must be there; the kiosk's own default

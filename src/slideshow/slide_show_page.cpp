@@ -10,13 +10,17 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <array>
+
 namespace slideshow {
 
 SlideShowPage::SlideShowPage(Settings settings)
     : _settings(std::move(settings)), _contact(_settings.contact) {}
 
 std::vector<const ui::Screen*> SlideShowPage::pages() const {
-  return {&_brand, &_slogan, &_businessFields, &_contact};
+  const auto pages = std::to_array<const ui::Screen*>({&_brand, &_slogan, &_businessFields, &_contact});
+  static_assert(std::tuple_size_v<decltype(pages)> == kPageCount);
+  return {pages.begin(), pages.end()};
 }
 
 std::unique_ptr<ui::ScreenState> SlideShowPage::createState() const {

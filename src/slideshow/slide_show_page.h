@@ -39,6 +39,8 @@ struct SlideShowSettings {
 class SlideShowPage final : public ui::Screen {
  public:
   using Settings = SlideShowSettings;
+  // Slides in the carousel; pages() lists exactly this many.
+  static constexpr int kPageCount = 4;
 
   explicit SlideShowPage(Settings settings = {});
   std::unique_ptr<ui::ScreenState> createState() const override;
@@ -105,7 +107,7 @@ class SlideShowPageState final : public ui::ScreenState {
   ui::PagedView* _pageController = nullptr;
   int _currentPage = 0;
   ui::TimerHandle _autoSlideTimer;
-  int _pageCount = 4;
+  int _pageCount = SlideShowPage::kPageCount;
   bool _isDialogOpen = false;
 
   BrandLabel* _brandLabel = nullptr;

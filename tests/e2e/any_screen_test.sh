@@ -12,8 +12,8 @@ E2E_WIDTH=3840
 E2E_HEIGHT=3840
 e2e_setup "$1"
 
-DESIGN_W=1080
-DESIGN_H=1920
+DESIGN_W=$E2E_DESIGN_WIDTH
+DESIGN_H=$E2E_DESIGN_HEIGHT
 
 # Makes the output W × H (a mode of that size is added the first time).
 switch_output() {
@@ -51,10 +51,10 @@ design_pixel_is() {
   e2e_screen_pixel_is $(on_screen "$1" "$2") "$3" "${4:-12}"
 }
 
-BRAND=311b92
-SLOGAN=1a237e
-BUSINESS=263238
-BRAND_DIMMED=$(printf '%02x%02x%02x' $((0x31 * 117 / 255)) $((0x1b * 117 / 255)) $((0x92 * 117 / 255)))
+BRAND=${E2E_SLIDE_BACKGROUNDS[0]}
+SLOGAN=${E2E_SLIDE_BACKGROUNDS[1]}
+BUSINESS=${E2E_SLIDE_BACKGROUNDS[2]}
+BRAND_DIMMED=$(e2e_dimmed "$BRAND")
 
 # Check: the brand slide fills the design's place, both corners included,
 # with black around it wherever the output's shape leaves room.

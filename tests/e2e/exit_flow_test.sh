@@ -14,13 +14,13 @@ CANCEL_X=${E2E_CANCEL[0]}
 CANCEL_Y=${E2E_CANCEL[1]}
 # x y w h: where the error line appears, between the digit indicator and the keypad.
 ERROR_LINE=(400 848 280 34)
-# x y w h: the keypad's keys, grey 300, in either position.
-KEYPAD=(450 880 180 240)
-KEY_GREY=e0e0e0
+# x y w h: the keypad's keys, in either position.
+KEYPAD=("${E2E_KEYPAD[@]}")
+KEY_GREY=${E2E_FACTS[key_background]}
 RED=f44336
-BRAND=311b92
-# The brand slide under the barrier of black 54 %.
-BRAND_DIMMED=$(printf '%02x%02x%02x' $((0x31 * 117 / 255)) $((0x1b * 117 / 255)) $((0x92 * 117 / 255)))
+BRAND=${E2E_SLIDE_BACKGROUNDS[0]}
+# The brand slide under the dialog's barrier.
+BRAND_DIMMED=$(e2e_dimmed "$BRAND")
 # A wrongly accepted code ends the kiosk 300 ms after the confirm; the error
 # line shows within a frame or two. Both fit well inside this.
 WRONG_CODE_SECONDS=5
@@ -66,7 +66,7 @@ error_line_hidden() {
 }
 
 open_dialog() {
-  # The brand slide rests for 5 s after the start or a cancel: open it there.
+  # The brand slide rests for a whole interval after the start or a cancel: open it there.
   e2e_wait_for 10 "the brand slide before the double click" e2e_screen_pixel_is 200 1600 $BRAND 12
   # Two clicks 80 ms apart: a double tap on the badge's own 300 ms clock.
   xdotool mousemove $BADGE_X $BADGE_Y click --repeat 2 --delay 80 1

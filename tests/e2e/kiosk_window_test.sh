@@ -19,9 +19,9 @@ window_size() {
   local size
   size=$(xwininfo -id "$KIOSK_WINDOW" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
   echo "window is $size"
-  [ "$size" = 1080x1920 ]
+  [ "$size" = "${E2E_DESIGN_WIDTH}x${E2E_DESIGN_HEIGHT}" ]
 }
-e2e_wait_for 5 "a 1080x1920 window" window_size
+e2e_wait_for 5 "a ${E2E_DESIGN_WIDTH}x${E2E_DESIGN_HEIGHT} window" window_size
 
 window_property_matches() {
   local property=$1 pattern=$2 value
@@ -35,11 +35,12 @@ e2e_wait_for 5 "a frameless window" window_property_matches _MOTIF_WM_HINTS '= 0
 e2e_wait_for 5 "the window title" window_property_matches WM_NAME '"TAVIRO Kiosk"'
 
 # The size lock comes after the first frame, a little after the mapping.
+LOCKED_SIZE="$E2E_DESIGN_WIDTH by $E2E_DESIGN_HEIGHT"
 size_locked() {
-  window_property_matches WM_NORMAL_HINTS 'minimum size: 1080 by 1920' &&
-    window_property_matches WM_NORMAL_HINTS 'maximum size: 1080 by 1920' >/dev/null
+  window_property_matches WM_NORMAL_HINTS "minimum size: $LOCKED_SIZE" &&
+    window_property_matches WM_NORMAL_HINTS "maximum size: $LOCKED_SIZE" >/dev/null
 }
-e2e_wait_for 10 "the size lock (minimum and maximum 1080 by 1920)" size_locked
+e2e_wait_for 10 "the size lock (minimum and maximum $LOCKED_SIZE)" size_locked
 
 # By the first frame every widget has shown, which is when a bus would be looked for.
 [ ! -e "$BUS_LAUNCHER_RAN" ] || e2e_fail "the kiosk tried to launch a session bus: dbus-launch $(cat "$BUS_LAUNCHER_RAN")"

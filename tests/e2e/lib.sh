@@ -9,10 +9,21 @@
 
 set -euo pipefail
 
-E2E_WIDTH=1080
-E2E_HEIGHT=1920
+# The virtual screen's size; the kiosk's window size unless a test sets its
+# own before e2e_setup.
+E2E_WIDTH=${E2E_WIDTH:-}
+E2E_HEIGHT=${E2E_HEIGHT:-}
 # Pause between two looks of e2e_wait_for; a look itself takes a few ms.
 E2E_POLL_SECONDS=0.05
+
+# Colours are compared in one of two ways, never to be mixed up:
+#   levels   the most any one channel may differ, out of 255 (e2e_colour_near
+#            and every check built on it, the screen probe's count);
+#   percent  ImageMagick's -fuzz, a distance in RGB space as a share of the
+#            largest there is (e2e_count_colour only).
+# The defaults when a check is given none:
+E2E_NEAR_LEVELS=8
+E2E_FUZZ_PERCENT=8
 
 e2e_setup() {
   BIN_DIR=$(cd "$1" && pwd)
@@ -24,24 +35,86 @@ e2e_setup() {
   chmod 700 "$XDG_RUNTIME_DIR"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   trap e2e_teardown EXIT
+  e2e_read_facts "$BIN_DIR" "$E2E_TMP"
+  E2E_WIDTH=${E2E_WIDTH:-$E2E_DESIGN_WIDTH}
+  E2E_HEIGHT=${E2E_HEIGHT:-$E2E_DESIGN_HEIGHT}
   e2e_start_xvfb
 }
 
-# Starts a private Xvfb (again, after a test stopped one); sets DISPLAY and XVFB_PID.
+# Facts of the kiosk's design, from the kiosk's own code through
+# `taviro-kiosk-preview --describe` (see its --help), rather than copies here
+# that could drift from it: E2E_FACTS[key] holds each line's value, and the
+# variables below the ones the tests use by name. Points and areas are in the
+# window's logical pixels (x y, x y w h).
+# e2e_read_facts BIN_DIR SCRATCH_DIR
+e2e_read_facts() {
+  local preview="$1/taviro-kiosk-preview" errors line key
+  [ -x "$preview" ] || e2e_fail "$preview is missing: build the taviro-kiosk-preview target"
+  errors=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$preview" --describe 2>&1 >"$2/facts") ||
+    e2e_fail "taviro-kiosk-preview --describe failed: $errors"
+  declare -gA E2E_FACTS=()
+  while IFS= read -r line; do
+    if [[ $line == *=* ]]; then E2E_FACTS[${line%%=*}]=${line#*=}; fi
+  done <"$2/facts"
+  for key in window slide_count slide_interval_ms slide_names slide_backgrounds badge barrier_argb \
+    key_0 key_1 key_2 key_3 key_4 key_5 key_6 key_7 key_8 key_9 key_backspace confirm cancel keypad key_background; do
+    [ -n "${E2E_FACTS[$key]:-}" ] || e2e_fail "taviro-kiosk-preview --describe told no $key: $(cat "$2/facts")"
+  done
+  read -r E2E_DESIGN_WIDTH E2E_DESIGN_HEIGHT <<<"${E2E_FACTS[window]}"
+  E2E_SLIDE_COUNT=${E2E_FACTS[slide_count]}
+  E2E_SLIDE_PERIOD_MS=${E2E_FACTS[slide_interval_ms]}
+  read -r -a E2E_SLIDE_NAMES <<<"${E2E_FACTS[slide_names]}"
+  read -r -a E2E_SLIDE_BACKGROUNDS <<<"${E2E_FACTS[slide_backgrounds]}"
+  read -r -a E2E_BADGE <<<"${E2E_FACTS[badge]}"
+  read -r -a E2E_CONFIRM <<<"${E2E_FACTS[confirm]}"
+  read -r -a E2E_CANCEL <<<"${E2E_FACTS[cancel]}"
+  read -r -a E2E_KEYPAD <<<"${E2E_FACTS[keypad]}"
+}
+
+# The colour RRGGBB as it shows under the exit dialog's barrier.
+e2e_dimmed() {
+  local barrier=${E2E_FACTS[barrier_argb]} colour=$1 i out=""
+  local alpha=$((16#${barrier:0:2}))
+  for i in 0 2 4; do
+    out+=$(printf '%02x' $(((16#${colour:$i:2} * (255 - alpha) + 16#${barrier:$((i + 2)):2} * alpha) / 255)))
+  done
+  echo "$out"
+}
+
+# e2e_xvfb_start WxH DIR [XVFB_ARG...]
+# The one way the tests, the live meter and the run script start a virtual X
+# server: private (never a fixed display number), local clients only, its
+# display number and log in DIR. Sets XVFB_PID, and exports DISPLAY once the
+# server has a display.
 # -noreset: by default an X server resets itself whenever its last client
 # leaves, and refuses connections while it does. A test's clients come and
 # go (a kiosk stopped, the next one started, the screen probe), and one that
 # arrived during such a reset failed with "could not connect to display"
 # (seen here on loaded machines; back-to-back connections to a resetting
 # Xvfb failed 60 times in 2000, and none with -noreset).
-e2e_start_xvfb() {
-  rm -f "$E2E_TMP/display"
-  Xvfb -displayfd 3 -screen 0 ${E2E_WIDTH}x${E2E_HEIGHT}x24 -nolisten tcp -noreset \
-    3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+e2e_xvfb_start() {
+  local screen=$1 dir=$2
+  shift 2
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset "$@" \
+    3>"$dir/display" 2>"$dir/xvfb.log" &
   XVFB_PID=$!
-  e2e_wait_for 15 "the virtual X server to start" e2e_file_has_content "$E2E_TMP/display"
-  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
   # Whatever kiosk ran before has nothing to do with this wait.
+  KIOSK_PID="" e2e_wait_for 15 "the virtual X server to start" e2e_xvfb_has_display "$dir"
+  export DISPLAY=":$(head -n1 "$dir/display")"
+}
+
+e2e_xvfb_has_display() {
+  [ -s "$1/display" ] && return 0
+  kill -0 "$XVFB_PID" 2>/dev/null || { echo "Xvfb ended: $(cat "$1/xvfb.log")"; return 1; }
+  echo "Xvfb has no display number yet"
+  return 1
+}
+
+# Starts the test's Xvfb (again, after a test stopped one) at E2E_WIDTH x
+# E2E_HEIGHT, and waits until it serves a client.
+e2e_start_xvfb() {
+  e2e_xvfb_start "${E2E_WIDTH}x${E2E_HEIGHT}" "$E2E_TMP"
   KIOSK_PID="" e2e_wait_for 15 "the virtual X server to serve a client" e2e_display_serves
 }
 
@@ -133,10 +206,6 @@ e2e_wait_for() {
   esac
 }
 
-e2e_file_has_content() {
-  [ -s "$1" ] || { echo "$1 is empty"; return 1; }
-}
-
 # Starts the kiosk (with any arguments given) and waits until its window is
 # mapped; sets KIOSK_PID, KIOSK_WINDOW and KIOSK_STARTED (epoch seconds,
 # fractional) at the mapping. A script's background job inherits SIGINT
@@ -180,7 +249,7 @@ e2e_screen_pixels() {
   e2e_probe pixels "$1" "$2" "$3" "$4"
 }
 
-# How many pixels of the screen's region X Y W H lie within TOLERANCE per
+# How many pixels of the screen's region X Y W H lie within LEVELS per
 # channel of RRGGBB now.
 e2e_screen_count() {
   e2e_probe count "$1" "$2" "$3" "$4" "$5" "$6"
@@ -191,55 +260,42 @@ e2e_probe() {
   "$E2E_PROBE" "$@"
 }
 
-# True when two RRGGBB colours differ by at most TOLERANCE in every channel.
+# True when two RRGGBB colours differ by at most LEVELS (of 255) in every
+# channel. Starts no process: the live meter polls with it every 2 ms.
 e2e_colour_near() {
-  local a=$1 b=$2 tolerance=$3 i
+  local a=$1 b=$2 levels=$3 i
   for i in 0 2 4; do
     local d=$((16#${a:$i:2} - 16#${b:$i:2}))
-    [ ${d#-} -le "$tolerance" ] || return 1
+    [ ${d#-} -le "$levels" ] || return 1
   done
 }
 
 # Checks for e2e_wait_for, each printing what it saw.
-# The screen pixel X,Y is within TOLERANCE of RRGGBB.
+# The screen pixel X,Y is within LEVELS of RRGGBB.
 e2e_screen_pixel_is() {
-  local x=$1 y=$2 expected=$3 tolerance=${4:-8} actual
+  local x=$1 y=$2 expected=$3 levels=${4:-$E2E_NEAR_LEVELS} actual
   actual=$(e2e_screen_pixels "$x" "$y" 1 1) || return 1
   echo "pixel $x,$y is #$actual (expected #$expected)"
-  e2e_colour_near "$actual" "$expected" "$tolerance"
+  e2e_colour_near "$actual" "$expected" "$levels"
 }
 
-# The screen pixel X,Y is no longer within TOLERANCE of RRGGBB.
+# The screen pixel X,Y is no longer within LEVELS of RRGGBB.
 e2e_screen_pixel_is_not() {
-  local x=$1 y=$2 colour=$3 tolerance=${4:-8} actual
+  local x=$1 y=$2 colour=$3 levels=${4:-$E2E_NEAR_LEVELS} actual
   actual=$(e2e_screen_pixels "$x" "$y" 1 1) || return 1
   echo "pixel $x,$y is #$actual (waiting for it to leave #$colour)"
-  ! e2e_colour_near "$actual" "$colour" "$tolerance"
+  ! e2e_colour_near "$actual" "$colour" "$levels"
 }
 
-# Window coordinates from the layout. The badge's bottom-right corner sits at
-# (1080 - 24, 1920 - 18) and the badge is about 150 × 55. The dialog (about
-# 320 × 490) is centred at (540, 960); its keys lie on a 60-pixel grid
-# (48-pixel keys with 6-pixel margins) around x = 540. The error line makes
-# the dialog 28 pixels taller, which moves the keys and buttons 14 pixels
-# down, so the y values lie half way between, well inside either.
-E2E_BADGE=(1010 1875)
-E2E_KEY_COLUMN_X=(480 540 600)
-E2E_KEY_ROW_Y=(914 974 1034 1094)
-E2E_CONFIRM=(570 1168)
-E2E_CANCEL=(642 1168)
-
-# The window point of keypad key KEY (a digit, or < for backspace).
+# The window point of keypad key KEY (a digit, or < for backspace), from the
+# kiosk's own layout: a point the key covers whether or not the error line,
+# which moves the keys, shows. E2E_BADGE, E2E_CONFIRM and E2E_CANCEL are such
+# points too, and E2E_KEYPAD the area the keys cover in either layout.
 e2e_key_point() {
-  local row column
-  case $1 in
-    1|2|3) row=0; column=$(($1 - 1)) ;;
-    4|5|6) row=1; column=$(($1 - 4)) ;;
-    7|8|9) row=2; column=$(($1 - 7)) ;;
-    0) row=3; column=1 ;;
-    '<') row=3; column=0 ;;
-  esac
-  echo "${E2E_KEY_COLUMN_X[$column]} ${E2E_KEY_ROW_Y[$row]}"
+  local name=$1
+  [ "$name" != '<' ] || name=backspace
+  [ -n "${E2E_FACTS[key_$name]:-}" ] || e2e_fail "no keypad key '$1'"
+  echo "${E2E_FACTS[key_$name]}"
 }
 
 # The exit dialog's digit indicator in the 1080 × 1920 window (x y w h), whose
@@ -258,10 +314,10 @@ e2e_digits_shown() {
 }
 
 # At least MIN (or, with a leading "<", fewer than MAX) pixels of the region
-# X Y W H lie within TOLERANCE of RRGGBB.
+# X Y W H lie within LEVELS of RRGGBB.
 e2e_screen_count_is() {
-  local x=$1 y=$2 w=$3 h=$4 colour=$5 tolerance=$6 bound=$7 count
-  count=$(e2e_screen_count "$x" "$y" "$w" "$h" "$colour" "$tolerance") || return 1
+  local x=$1 y=$2 w=$3 h=$4 colour=$5 levels=$6 bound=$7 count
+  count=$(e2e_screen_count "$x" "$y" "$w" "$h" "$colour" "$levels") || return 1
   echo "$count pixels near #$colour in ${w}x${h}+${x}+${y} (wanted $bound)"
   if [[ $bound == \<* ]]; then
     [ "$count" -lt "${bound#<}" ]
@@ -270,17 +326,16 @@ e2e_screen_count_is() {
   fi
 }
 
-# The carousel. Each slide's background shows at three points of one row away
-# from the text: near both edges, where a movement shows first, and inside.
+# The carousel: its slides' count, period, names and backgrounds come with
+# the facts (e2e_read_facts). Each slide's background shows at three points of
+# one row away from the text: near both edges, where a movement shows first,
+# and inside.
 E2E_SLIDE_Y=1600
 E2E_SLIDE_X=(10 200 1070)
-E2E_SLIDE_BACKGROUNDS=(311b92 1a237e 263238 00695c)
-E2E_SLIDE_NAMES=(brand slogan business contact)
-E2E_SLIDE_PERIOD_MS=5000
 # Movement times are read by polling the screen: on a loaded machine a look
 # can come late by up to about a second, never early. A wrong cadence (a
-# period of 4.7 s or 5.7 s, a timer restarted after each movement) builds up
-# over four measured periods and leaves this band.
+# period 0.3 s off the kiosk's, a timer restarted after each movement) builds
+# up over four measured periods and leaves this band.
 E2E_CADENCE_TOLERANCE_MS=1200
 
 # Check: slide PAGE rests, whole, on the screen.
@@ -303,25 +358,25 @@ e2e_slide_moving_away() {
 # Check: some slide rests on the screen; prints its page number last.
 e2e_slide_resting() {
   local page
-  for page in 0 1 2 3; do
+  for ((page = 0; page < E2E_SLIDE_COUNT; page++)); do
     if e2e_slide_at_rest "$page" >/dev/null; then
       echo "$page"
       return 0
     fi
   done
-  echo "no slide at rest: $(e2e_screen_pixels 0 $E2E_SLIDE_Y 1080 1 | tr ' ' '\n' | sort | uniq -c | sort -rn | head -n3 | xargs)"
+  echo "no slide at rest: $(e2e_screen_pixels 0 $E2E_SLIDE_Y "$E2E_DESIGN_WIDTH" 1 | tr ' ' '\n' | sort | uniq -c | sort -rn | head -n3 | xargs)"
   return 1
 }
 
 # Waits until slide PAGE starts to move, then follows MOVEMENTS more
-# movements: each to the next slide in order, each on the 5 s cadence counted
-# from the first one. Fails on a wrong order, a wrong cadence or a stop.
+# movements: each to the next slide in order, each on the kiosk's cadence
+# counted from the first one. Fails on a wrong order, a wrong cadence or a stop.
 e2e_expect_paging() {
   local page=$1 movements=$2 first_ms k due_ms offset
   e2e_wait_for 10 "the ${E2E_SLIDE_NAMES[$page]} slide to start moving" e2e_slide_moving_away "$page"
   first_ms=$(e2e_now_ms)
   for ((k = 1; k <= movements; k++)); do
-    page=$(((page + 1) % 4))
+    page=$(((page + 1) % E2E_SLIDE_COUNT))
     due_ms=$((first_ms + k * E2E_SLIDE_PERIOD_MS))
     e2e_wait_for 5 "the ${E2E_SLIDE_NAMES[$page]} slide at rest" e2e_slide_at_rest "$page"
     e2e_wait_for "$(e2e_seconds_until $((due_ms + E2E_CADENCE_TOLERANCE_MS)))" \
@@ -348,18 +403,18 @@ e2e_pixel() {
   convert "$1" -format '%[hex:p{'"$2"','"$3"'}]' info: | tr 'A-F' 'a-f' | cut -c1-6
 }
 
-# Counts pixels in the rectangle x,y,w,h whose colour lies within `fuzz`
-# per cent of #RRGGBB.
+# Counts pixels in the rectangle x,y,w,h whose colour lies within
+# FUZZ_PERCENT (ImageMagick's -fuzz, not levels) of #RRGGBB.
 e2e_count_colour() {
-  local image=$1 x=$2 y=$3 w=$4 h=$5 colour=$6 fuzz=${7:-8}
-  convert "$image" -crop "${w}x${h}+${x}+${y}" +repage -fuzz "${fuzz}%" -fill black +opaque "#$colour" \
+  local image=$1 x=$2 y=$3 w=$4 h=$5 colour=$6 fuzz_percent=${7:-$E2E_FUZZ_PERCENT}
+  convert "$image" -crop "${w}x${h}+${x}+${y}" +repage -fuzz "${fuzz_percent}%" -fill black +opaque "#$colour" \
     -fill white -opaque "#$colour" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# Asserts the pixel is within `tolerance` per channel of #RRGGBB.
+# Asserts the pixel is within LEVELS per channel of #RRGGBB.
 e2e_expect_pixel() {
-  local image=$1 x=$2 y=$3 expected=$4 tolerance=${5:-8} actual
+  local image=$1 x=$2 y=$3 expected=$4 levels=${5:-$E2E_NEAR_LEVELS} actual
   actual=$(e2e_pixel "$image" "$x" "$y")
-  e2e_colour_near "$actual" "$expected" "$tolerance" ||
+  e2e_colour_near "$actual" "$expected" "$levels" ||
     e2e_fail "pixel $x,$y of $(basename "$image") is #$actual, expected #$expected"
 }

@@ -14,13 +14,11 @@ SEED=${E2E_STORM_SEED:-$(($(date +%s%N) % 1000000))}
 EXIT_CODE=47105836
 # Actions per xdotool process.
 BURST=8
-BADGE=(1010 1875)
-KEY_COLUMN_X=(480 540 600)
-KEY_ROW_Y=(914 974 1034 1094)
-CONFIRM=(570 1168)
-CANCEL=(642 1168)
-KEYPAD=(450 880 180 240)
-KEY_GREY=e0e0e0
+BADGE=("${E2E_BADGE[@]}")
+CONFIRM=("${E2E_CONFIRM[@]}")
+CANCEL=("${E2E_CANCEL[@]}")
+KEYPAD=("${E2E_KEYPAD[@]}")
+KEY_GREY=${E2E_FACTS[key_background]}
 # Keys a passer-by or a stray keyboard may send; none pages or closes the kiosk.
 KEYS=(alt+F4 Escape Return space Tab Right Left Up Down Page_Down Page_Up Home End
   ctrl+w ctrl+q alt+Tab F11 BackSpace 1 5 9 0 a super)
@@ -57,12 +55,13 @@ add_drag() {
 
 # A wrong code: 1 to 8 random digits (or backspaces) on the keypad, then 확인.
 add_wrong_code() {
-  local length=$((RANDOM % 8 + 1)) i key row column
+  local length=$((RANDOM % 8 + 1)) i key point
   for ((i = 0; i < length; i++)); do
+    # 0 to 9 a digit, 10 the backspace.
     key=$((RANDOM % 11))
-    if [ $key -eq 10 ]; then row=3; column=0; elif [ $key -eq 0 ]; then row=3; column=1; else
-      row=$(((key - 1) / 3)); column=$(((key - 1) % 3)); fi
-    chain+=(mousemove "${KEY_COLUMN_X[$column]}" "${KEY_ROW_Y[$row]}" click 1)
+    [ $key -lt 10 ] || key='<'
+    read -r -a point <<<"$(e2e_key_point "$key")"
+    chain+=(mousemove "${point[@]}" click 1)
   done
   chain+=(mousemove "${CONFIRM[@]}" click 1)
 }
@@ -129,9 +128,8 @@ e2e_wait_for 10 "a slide at rest before the exit" e2e_slide_resting
 xdotool mousemove "${BADGE[@]}" click --repeat 2 --delay 80 1
 e2e_wait_for 5 "the exit dialog" dialog_open
 for ((i = 0; i < ${#EXIT_CODE}; i++)); do
-  digit=${EXIT_CODE:$i:1}
-  if [ "$digit" = 0 ]; then row=3; column=1; else row=$(((digit - 1) / 3)); column=$(((digit - 1) % 3)); fi
-  xdotool mousemove "${KEY_COLUMN_X[$column]}" "${KEY_ROW_Y[$row]}" click 1
+  read -r -a point <<<"$(e2e_key_point "${EXIT_CODE:$i:1}")"
+  xdotool mousemove "${point[@]}" click 1
 done
 xdotool mousemove "${CONFIRM[@]}" click 1
 e2e_wait_for_exit 5 "the kiosk to end after the right code"

@@ -47,15 +47,10 @@ pkg_ended() {
   ! kill -0 "$1" 2>/dev/null
 }
 
-# Whether the pixel at x,y of an image lies within `tolerance` per channel of
+# Whether the pixel at x,y of an image lies within LEVELS per channel of
 # #RRGGBB; unlike e2e_expect_pixel it only answers, so it can be polled.
 pkg_pixel_near() {
-  local actual expected=$4 tolerance=${5:-8} i
-  actual=$(e2e_pixel "$1" "$2" "$3")
-  for i in 0 2 4; do
-    local a=$((16#${actual:$i:2})) e=$((16#${expected:$i:2}))
-    [ $((a > e ? a - e : e - a)) -le "$tolerance" ] || return 1
-  done
+  e2e_colour_near "$(e2e_pixel "$1" "$2" "$3")" "$4" "${5:-$E2E_NEAR_LEVELS}"
 }
 
 # The session a test started (SESSION_PID), and everything below it, killed:

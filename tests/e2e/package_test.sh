@@ -96,7 +96,7 @@ e2e_start_kiosk
 first_slide_shown() {
   pkg_ended "$KIOSK_PID" && e2e_fail "the extracted kiosk ended: $(cat "$E2E_TMP/kiosk.log")"
   SHOT=$(e2e_screenshot first-slide)
-  pkg_pixel_near "$SHOT" 200 1600 311b92 10 && [ "$(e2e_count_colour "$SHOT" 32 32 360 80 ffffff 10)" -gt 200 ]
+  pkg_pixel_near "$SHOT" 200 1600 "${E2E_SLIDE_BACKGROUNDS[0]}" 10 && [ "$(e2e_count_colour "$SHOT" 32 32 360 80 ffffff 10)" -gt 200 ]
 }
 pkg_wait_for 20 first_slide_shown \
   || e2e_fail "the extracted kiosk does not show the first slide: #$(e2e_pixel "$SHOT" 200 1600) at 200,1600, $(e2e_count_colour "$SHOT" 32 32 360 80 ffffff 10) white pixels in the brand label"

@@ -3,7 +3,9 @@
 # standard output with status 0 and need no display; a wrong option is
 # refused on standard error under the tool's name; the preview draws with
 # the deployer's settings (the kiosk's file, or --config FILE) and refuses a
-# bad file with the kiosk's own line.
+# bad file with the kiosk's own line. --describe, what the other shell tests
+# and the live meter read the kiosk's design from, tells what the kiosk
+# draws: each slide's background where and when the carousel rests on it.
 set -euo pipefail
 BIN_DIR=$(cd "$1" && pwd)
 PREVIEW="$BIN_DIR/taviro-kiosk-preview"
@@ -29,16 +31,74 @@ run() {
 run --version
 [ "$STATUS" = 0 ] && [ "$OUT" = "taviro-kiosk-preview $version" ] || fail "--version: status $STATUS, '$OUT' '$ERR'"
 run --help
-[ "$STATUS" = 0 ] && grep -q -- '--out <file>' <<<"$OUT" && grep -q -- '--version' <<<"$OUT" ||
-  fail "--help: status $STATUS, '$OUT' '$ERR'"
+[ "$STATUS" = 0 ] && grep -q -- '--out <file>' <<<"$OUT" && grep -q -- '--version' <<<"$OUT" &&
+  grep -q -- '--describe' <<<"$OUT" || fail "--help: status $STATUS, '$OUT' '$ERR'"
 run --no-such-option
 [ "$STATUS" = 2 ] || fail "a wrong option: status $STATUS"
 [[ $ERR == "taviro-kiosk-preview: Unknown option 'no-such-option'."* ]] || fail "a wrong option: '$ERR'"
 unprefixed=$(grep -v '^taviro-kiosk-preview: ' "$TMP/err" || true)
 [ -z "$unprefixed" ] || fail "stderr lines without the tool's name: $unprefixed"
 
-# The contact slide rests on screen from 15.7 s after start.
-CONTACT_AT=17000
+# --describe: key=value lines only, every fact the scripts rely on, on
+# standard output, with status 0 and without a display or --out.
+run --describe
+[ "$STATUS" = 0 ] || fail "--describe: status $STATUS, '$ERR'"
+declare -A FACTS=()
+while IFS= read -r line; do
+  [[ $line =~ ^([a-z0-9_]+)=(.+)$ ]] || fail "--describe printed '$line', not key=value"
+  [ -z "${FACTS[${BASH_REMATCH[1]}]:-}" ] || fail "--describe told ${BASH_REMATCH[1]} twice"
+  FACTS[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
+done <<<"$OUT"
+point='^[0-9]+ [0-9]+$'
+area='^[0-9]+ [0-9]+ [0-9]+ [0-9]+$'
+for fact in "window $point" 'slide_count ^[1-9][0-9]*$' 'slide_interval_ms ^[1-9][0-9]*$' \
+  'slide_movement_ms ^[1-9][0-9]*$' 'slide_names ^[a-z]+( [a-z]+)*$' 'slide_backgrounds ^[0-9a-f]{6}( [0-9a-f]{6})*$' \
+  "badge $point" 'barrier_argb ^[0-9a-f]{8}$' "key_0 $point" "key_1 $point" "key_2 $point" "key_3 $point" \
+  "key_4 $point" "key_5 $point" "key_6 $point" "key_7 $point" "key_8 $point" "key_9 $point" \
+  "key_backspace $point" "confirm $point" "cancel $point" "keypad $area" 'key_background ^[0-9a-f]{6}$'; do
+  [[ ${FACTS[${fact%% *}]:-} =~ ${fact#* } ]] || fail "--describe: ${fact%% *} is '${FACTS[${fact%% *}]:-}'"
+done
+read -r WIDTH _ <<<"${FACTS[window]}"
+COUNT=${FACTS[slide_count]}
+INTERVAL=${FACTS[slide_interval_ms]}
+MOVEMENT=${FACTS[slide_movement_ms]}
+read -r -a NAMES <<<"${FACTS[slide_names]}"
+read -r -a BACKGROUNDS <<<"${FACTS[slide_backgrounds]}"
+[ ${#NAMES[@]} = "$COUNT" ] && [ ${#BACKGROUNDS[@]} = "$COUNT" ] ||
+  fail "--describe: $COUNT slides, but names '${NAMES[*]}' and backgrounds '${BACKGROUNDS[*]}'"
+[ "$MOVEMENT" -lt "$INTERVAL" ] || fail "--describe: a movement of $MOVEMENT ms every $INTERVAL ms"
+
+# What the kiosk draws agrees: a moment before each movement the slide before
+# it still rests, and as the movement ends the next one rests, the last one
+# followed by the first. Each shows by a spot of plain background low on the
+# left, in one contact sheet of every such instant.
+SPOT_X=10
+SPOT_UP=320 # from the window's bottom edge
+instants=() expected=()
+for ((k = 1; k <= COUNT; k++)); do
+  instants+=($((k * INTERVAL - 1)) $((k * INTERVAL + MOVEMENT)))
+  expected+=("${BACKGROUNDS[k - 1]}" "${BACKGROUNDS[k % COUNT]}")
+done
+run --sheet "$(IFS=,; echo "${instants[*]}")" --scale 1 --out "$TMP/rests.png"
+[ "$STATUS" = 0 ] || fail "a sheet of the carousel's rests: status $STATUS, '$ERR'"
+read -r sheet_width sheet_height < <(identify -format '%w %h\n' "$TMP/rests.png")
+[ "$sheet_width" = $((${#instants[@]} * WIDTH)) ] ||
+  fail "--describe says the window is ${WIDTH} wide; ${#instants[@]} pictures of it are $sheet_width"
+format=""
+for ((i = 0; i < ${#instants[@]}; i++)); do
+  format+="%[hex:p{$((i * WIDTH + SPOT_X)),$((sheet_height - SPOT_UP))}] "
+done
+read -r -a seen < <(convert "$TMP/rests.png" -format "$format\n" info: | tr 'A-F' 'a-f')
+for ((i = 0; i < ${#instants[@]}; i++)); do
+  [ "${seen[i]:0:6}" = "${expected[i]}" ] ||
+    fail "at ${instants[i]} ms the kiosk shows #${seen[i]:0:6}; --describe's slides and timing say #${expected[i]}"
+done
+
+# The contact slide, resting half way through its showing.
+contact=""
+for ((k = 0; k < COUNT; k++)); do [ "${NAMES[k]}" != contact ] || contact=$k; done
+[ -n "$contact" ] || fail "--describe names no contact slide: ${NAMES[*]}"
+CONTACT_AT=$((contact * INTERVAL + (INTERVAL + MOVEMENT) / 2))
 printf '[contact]\nphone = 1600-1234\n' >"$TMP/phone.conf"
 run --at $CONTACT_AT --out "$TMP/default.png"
 [ "$STATUS" = 0 ] || fail "preview with the default settings: status $STATUS, '$ERR'"
@@ -62,4 +122,4 @@ kiosk_line=$(env -u DISPLAY "$BIN_DIR/taviro-kiosk" --check-config "$TMP/bad.con
 run --at 0 --config "$TMP/missing.conf" --out "$TMP/missing.png"
 [ "$STATUS" = 2 ] && [ "$ERR" = "taviro-kiosk-preview: $TMP/missing.conf: no such file" ] ||
   fail "a missing --config file: status $STATUS, '$ERR'"
-echo "PASS: preview --help, --version, its complaints and the deployer's settings"
+echo "PASS: preview --help, --version, --describe, its complaints and the deployer's settings"

@@ -4,8 +4,8 @@
 // kiosk under test on a loaded two-core machine, while this costs a few
 // milliseconds.
 //
-//   e2e-screen-probe pixels X Y W H            W × H colours, RRGGBB, one row a line
-//   e2e-screen-probe count X Y W H RRGGBB TOL  pixels within TOL per channel of RRGGBB
+//   e2e-screen-probe pixels X Y W H               W × H colours, RRGGBB, one row a line
+//   e2e-screen-probe count X Y W H RRGGBB LEVELS  pixels within LEVELS (of 255) per channel of RRGGBB
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -36,7 +36,7 @@ struct Rgb {
 int usage() {
   std::fprintf(stderr,
                "usage: e2e-screen-probe pixels X Y W H\n"
-               "       e2e-screen-probe count X Y W H RRGGBB TOLERANCE\n");
+               "       e2e-screen-probe count X Y W H RRGGBB LEVELS\n");
   return kUsageStatus;
 }
 

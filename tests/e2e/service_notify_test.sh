@@ -75,8 +75,8 @@ e2e_wait_for 5 "the screen saver to be off" screen_saver_timeout 0
 xset q | grep -q "Server does not have the DPMS Extension" && echo "note: Xvfb has no DPMS extension; only the screen saver is checked"
 echo "ok: screen saver timeout 0 while the kiosk runs"
 
-e2e_wait_for 5 "the first slide's status" has_line ' STATUS=Showing slide 1 of 4$'
-e2e_wait_for 10 "the second slide's status" has_line ' STATUS=Showing slide 2 of 4$'
+e2e_wait_for 5 "the first slide's status" has_line " STATUS=Showing slide 1 of $E2E_SLIDE_COUNT\$"
+e2e_wait_for 10 "the second slide's status" has_line " STATUS=Showing slide 2 of $E2E_SLIDE_COUNT\$"
 echo "ok: STATUS names the slide"
 
 # The pace: the mean of eight intervals between pings, and no gap the

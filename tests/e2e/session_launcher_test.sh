@@ -10,14 +10,8 @@ e2e_setup "$1"
 
 LAUNCHER=$(cd "$(dirname "$0")/../../packaging" && pwd)/taviro-kiosk-session
 CODE=2580
-# Window coordinates from the layout, as in the exit flow test: the clock
-# badge, the keypad's 60-pixel grid around x = 540, and 확인.
-BADGE=(1010 1875)
-KEY_X=540
-KEY_ROW_Y=(914 974 1034 1094)
-CONFIRM=(570 1168)
 # The first slide's background dimmed by the dialog's barrier.
-DIMMED_BACKGROUND=$(printf '%02x%02x%02x' $((0x31 * 117 / 255)) $((0x1b * 117 / 255)) $((0x92 * 117 / 255)))
+DIMMED_BACKGROUND=$(e2e_dimmed "${E2E_SLIDE_BACKGROUNDS[0]}")
 
 ulimit -c 0
 pkg_trap_exit pkg_stop_session
@@ -60,7 +54,7 @@ dialog_open() {
 }
 
 open_dialog() {
-  xdotool mousemove "${BADGE[@]}" click --repeat 2 --delay 80 1
+  xdotool mousemove "${E2E_BADGE[@]}" click --repeat 2 --delay 80 1
   pkg_wait_for 2 dialog_open
 }
 
@@ -97,14 +91,12 @@ grep -q '^NOTIFY_SOCKET=' "$SESSION_DIR/server.env" && e2e_fail "the X server go
 start_session exit-code
 pkg_wait_for 15 open_dialog || e2e_fail "the exit dialog did not open"
 for ((i = 0; i < ${#CODE}; i++)); do
-  digit=${CODE:$i:1}
-  # Digits 2, 5, 8 and 0 are the keypad's middle column.
-  case $digit in 2) row=0 ;; 5) row=1 ;; 8) row=2 ;; 0) row=3 ;; esac
-  xdotool mousemove $KEY_X "${KEY_ROW_Y[$row]}" click 1
+  read -r -a point <<<"$(e2e_key_point "${CODE:$i:1}")"
+  xdotool mousemove "${point[@]}" click 1
   # Each digit shows before the next key, so that 확인 never overtakes one.
   e2e_wait_for 5 "digit $((i + 1)) of the exit code to show" e2e_digits_shown $((i + 1))
 done
-xdotool mousemove "${CONFIRM[@]}" click 1
+xdotool mousemove "${E2E_CONFIRM[@]}" click 1
 wait_session_end
 [ "$status" = 0 ] || e2e_fail "the exit code ended the session with status $status: $(cat "$SESSION_DIR/session.log")"
 

@@ -12,9 +12,9 @@ e2e_setup "$1"
 
 LAUNCHER=$(cd "$(dirname "$0")/../../packaging" && pwd)/taviro-kiosk-session
 TEST_USER=taviro-kiosk-e2e
-WIDTH=1080
-HEIGHT=1920
-BACKGROUND=311b92
+WIDTH=$E2E_DESIGN_WIDTH
+HEIGHT=$E2E_DESIGN_HEIGHT
+BACKGROUND=${E2E_SLIDE_BACKGROUNDS[0]}
 # Points near the corners and on every edge of the output: the first slide's
 # background reaches them unless a frame, a border or a cut-off lies there.
 # The clock badge takes the bottom right corner.

@@ -60,10 +60,12 @@ void PasswordDialogPictureTest::barrierDarkensTheCarousel() {
   const QRgb background = slides::TaviroTypingPageState::kBackground;
   QVERIFY(colorNear(kiosk.grab().pixel(kBackgroundSpot), background));
   testing_support::doubleTapBadge(kiosk, 1000);
+  // The dialog opens, and its fade starts, at the second tap's release.
+  const double openedMs = 1000 + testing_support::kDoubleTapDoneAfterMs;
   // Half way through the opening fade the barrier is lighter than when settled.
-  kiosk.advanceTo(1220 + exit_lock::DialogRoute::kTransitionMs / 2);
+  kiosk.advanceTo(openedMs + exit_lock::DialogRoute::kTransitionMs / 2);
   const QRgb fading = kiosk.grab().pixel(kBackgroundSpot);
-  kiosk.advanceTo(1220 + exit_lock::DialogRoute::kTransitionMs + 20);
+  kiosk.advanceTo(openedMs + exit_lock::DialogRoute::kTransitionMs + 20);
   testing_support::settle();
   const QImage frame = pictures.keep(kiosk.grab(), "dialog-over-carousel");
   const QRgb dimmed = over(exit_lock::DialogRoute::kBarrierColor, background);

@@ -19,8 +19,8 @@ using testing_support::pressKeys;
 
 namespace {
 
-// The dialog opens on the second tap's release, 220 ms after the first press.
-constexpr double kOpenDelayMs = 220;
+// The dialog opens on the second tap's release.
+constexpr double kOpenDelayMs = testing_support::kDoubleTapDoneAfterMs;
 
 int liveRoutes(OffscreenKiosk& kiosk) {
   int count = 0;
@@ -79,7 +79,7 @@ void ExitFlowTest::doubleTapStopsTheAdvanceAndOpensTheDialog() {
   QVERIFY(openDialog(kiosk));
   QVERIFY(carousel->isDialogOpen());
   QVERIFY(!carousel->timeDisplay()->description().enabled);
-  // The countdown closes it at 3220 + 10000; no advance happens before.
+  // The countdown closes it 10 s after it opened; no advance happens before.
   kiosk.advanceTo(3000 + kOpenDelayMs + 9999);
   QCOMPARE(carousel->currentPage(), 0);
   QCOMPARE(carousel->pagedView()->offset(), 0.0);
@@ -106,10 +106,10 @@ void ExitFlowTest::rightCodeEndsTheProcessWith0After300ms() {
 void ExitFlowTest::refusalResumesFiveSecondsAfterTheClose_data() {
   QTest::addColumn<QString>("keys");
   QTest::addColumn<double>("closedAtMs");
-  // Opened on page 1 at 6220.
+  // Opened on page 1, double-tapped at 6000.
   QTest::newRow("취소") << "12x" << 7000.0;
   QTest::newRow("wrong code, then 취소") << "1234kx" << 7000.0;
-  QTest::newRow("countdown") << "12k" << 6220.0 + 10000.0;
+  QTest::newRow("countdown") << "12k" << 6000.0 + kOpenDelayMs + 10000.0;
 }
 
 void ExitFlowTest::refusalResumesFiveSecondsAfterTheClose() {

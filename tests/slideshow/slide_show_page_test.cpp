@@ -19,6 +19,14 @@ using testing_support::OffscreenKiosk;
 
 namespace {
 
+// The carousel's own timing: a movement every kInterval, each taking
+// kMovement, and a whole round of its pages every kCycle.
+constexpr int kPages = slideshow::SlideShowPage::kPageCount;
+constexpr double kInterval = SlideShowPageState::kAdvanceIntervalMs;
+constexpr double kMovement = SlideShowPageState::kMovementMs;
+constexpr double kCycle = kPages * kInterval;
+constexpr int kLastPage = kPages - 1;
+
 QString builtPages(OffscreenKiosk& kiosk) {
   QStringList pages;
   for (int page : carouselOf(kiosk)->pagedView()->builtPages()) pages << QString::number(page);
@@ -47,15 +55,19 @@ class SlideShowPageTest : public QObject {
 void SlideShowPageTest::pagesAreBuiltOnlyWhileInView_data() {
   QTest::addColumn<double>("atMs");
   QTest::addColumn<QString>("built");
+  const QString last = QString::number(kLastPage);
   QTest::newRow("start") << 0.0 << "0";
-  QTest::newRow("just before first advance") << 4999.0 << "0";
-  QTest::newRow("first movement") << 5300.0 << "0,1";
-  QTest::newRow("first movement settled") << 5700.0 << "1";
-  QTest::newRow("page 2 resting") << 10800.0 << "2";
-  QTest::newRow("page 3 resting") << 19999.0 << "3";
-  QTest::newRow("wrap in progress, early") << 20100.0 << "2,3";
-  QTest::newRow("wrap in progress, middle") << 20350.0 << "1,2";
-  QTest::newRow("wrap settled on page 0") << 20700.0 << "0";
+  QTest::newRow("just before first advance") << kInterval - 1 << "0";
+  QTest::newRow("first movement") << kInterval + 300 << "0,1";
+  QTest::newRow("first movement settled") << kInterval + kMovement << "1";
+  QTest::newRow("page 2 resting") << 2 * kInterval + 800 << "2";
+  QTest::newRow("last page resting") << kCycle - 1 << last;
+  // The wrap sweeps back over the middle pages: half way through it, the view is half way along them.
+  QTest::newRow("wrap in progress, early")
+      << kCycle + 100 << QStringLiteral("%1,%2").arg(kLastPage - 1).arg(last);
+  QTest::newRow("wrap in progress, middle")
+      << kCycle + kMovement / 2 << QStringLiteral("%1,%2").arg(kLastPage / 2).arg(kLastPage / 2 + 1);
+  QTest::newRow("wrap settled on page 0") << kCycle + kMovement << "0";
 }
 
 void SlideShowPageTest::pagesAreBuiltOnlyWhileInView() {
@@ -74,8 +86,13 @@ void SlideShowPageTest::everyShowingCreatesOneFreshStateAndWrapScrollsBackAcross
           [&](int page) { events << QStringLiteral("+%1").arg(page); });
   connect(view, &ui::PagedView::pageDisposed, this,
           [&](int page) { events << QStringLiteral("-%1").arg(page); });
-  kiosk.advanceTo(20800);
-  QCOMPARE(events.join(' '), QStringLiteral("+1 -0 +2 -1 +3 -2 +2 -3 +1 -2 +0 -1"));
+  kiosk.advanceTo(kCycle + kMovement + 100);
+  // Forward one page at a time, then the wrap builds each middle page on its way back to the first.
+  QStringList expected;
+  for (int page = 1; page < kPages; ++page) expected << QStringLiteral("+%1 -%2").arg(page).arg(page - 1);
+  for (int page = kLastPage - 1; page >= 0; --page)
+    expected << QStringLiteral("+%1 -%2").arg(page).arg(page + 1);
+  QCOMPARE(events.join(' '), expected.join(' '));
   QCOMPARE(carouselOf(kiosk)->currentPage(), 0);
 }
 
@@ -85,25 +102,29 @@ void SlideShowPageTest::movementFollowsEaseInOutOver700ms() {
   const double width = view->width();
   // Several points of the curve, so that a linear or late-starting movement fails. Frames fall on
   // multiples of 1000/60 ms, and every instant here is one.
-  for (const double atMs : {5000.0, 5200.0, 5350.0, 5500.0}) {
+  for (const double intoMs : {0.0, 200.0, 350.0, 500.0}) {
+    const double atMs = kInterval + intoMs;
     kiosk.advanceTo(atMs);
-    const double expected = width * ui::curves::easeInOut((atMs - 5000) / 700);
+    const double expected = width * ui::curves::easeInOut(intoMs / kMovement);
     QVERIFY2(
         qAbs(view->offset() - expected) < 1.0,
         qPrintable(QStringLiteral("at %1 ms: %2, expected %3").arg(atMs).arg(view->offset()).arg(expected)));
   }
-  kiosk.advanceTo(5700);
+  kiosk.advanceTo(kInterval + kMovement);
   QCOMPARE(view->offset(), width);
   // The wrap goes back in one movement of the same length.
-  kiosk.advanceTo(20000 + 700);
+  kiosk.advanceTo(kCycle + kMovement);
   QCOMPARE(view->offset(), 0.0);
 }
 
 void SlideShowPageTest::advanceKeepsFixedCadence() {
   OffscreenKiosk kiosk;
-  // The page index moves exactly on the 5 s grid counted from the carousel's start.
-  const QList<std::pair<double, int>> expected{{4999, 0},  {5000, 1},  {9999, 1},  {10000, 2}, {14999, 2},
-                                               {15000, 3}, {19999, 3}, {20000, 0}, {39999, 3}, {40000, 0}};
+  // The page index moves exactly on the interval's grid counted from the carousel's start, and wraps
+  // after the last page, over two whole rounds.
+  QList<std::pair<double, int>> expected;
+  for (int step = 1; step <= 2 * kPages; ++step)
+    expected << std::pair{step * kInterval - 1, (step - 1) % kPages}
+             << std::pair{step * kInterval, step % kPages};
   for (const auto& [atMs, page] : expected) {
     kiosk.advanceTo(atMs);
     QVERIFY2(carouselOf(kiosk)->currentPage() == page, qPrintable(QStringLiteral("at %1 ms").arg(atMs)));
@@ -117,7 +138,7 @@ void SlideShowPageTest::windowLockIsSentOnceAfterFirstFrameInOrder() {
   const QStringList expected{"setMinimumSize 1080x1920", "setMaximumSize 1080x1920",
                              "setFrame 0,0 1080x1920"};
   QCOMPARE(kiosk.windowSize().calls, expected);
-  kiosk.advanceTo(25000);
+  kiosk.advanceTo(kCycle + kInterval);
   QCOMPARE(kiosk.windowSize().calls, expected);
 }
 
@@ -137,7 +158,7 @@ void SlideShowPageTest::userInputDoesNotMovePages() {
   QApplication::sendEvent(page, &sideways);
   for (auto key : {Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Space})
     QTest::keyClick(&kiosk.window(), key);
-  kiosk.advanceTo(4999);
+  kiosk.advanceTo(kInterval - 1);
   QCOMPARE(view->offset(), 0.0);
   QCOMPARE(builtPages(kiosk), QStringLiteral("0"));
   QCOMPARE(carouselOf(kiosk)->currentPage(), 0);
@@ -158,10 +179,10 @@ void SlideShowPageTest::brandLabelSitsAboveSlidesAtItsPlace() {
 
 void SlideShowPageTest::longRunKeepsRegistrationsBounded() {
   OffscreenKiosk kiosk;
-  // Compare the same phase of the cycle: page 0 resting, 2.5 s into its showing.
-  kiosk.advanceTo(20000 + 2500);
+  // Compare the same phase of the cycle: page 0 resting, half way through its showing.
+  kiosk.advanceTo(kCycle + kInterval / 2);
   const int afterOneCycle = kiosk.scheduler().registeredCount();
-  kiosk.advanceTo(30 * 20000 + 2500);
+  kiosk.advanceTo(30 * kCycle + kInterval / 2);
   QCOMPARE(kiosk.scheduler().registeredCount(), afterOneCycle);
   QCOMPARE(builtPages(kiosk), QStringLiteral("0"));
 }
@@ -173,9 +194,9 @@ void SlideShowPageTest::contactGlowsAreBlurredBeforeTheContactSlideMounts() {
   const slides::ContactPage contact;
   const std::vector<ui::GlowRequest> glows = contact.glowsNeededAtMount();
   QVERIFY(glows.size() > 1);
-  // The contact slide is the fourth page: it mounts when the third movement starts.
-  kiosk.advanceTo(3 * slideshow::SlideShowPageState::kAdvanceIntervalMs - 1);
-  QCOMPARE(builtPages(kiosk), QStringLiteral("2"));
+  // The contact slide is the last page: it mounts when the movement onto it starts.
+  kiosk.advanceTo(kLastPage * kInterval - 1);
+  QCOMPARE(builtPages(kiosk), QString::number(kLastPage - 1));
   const qint64 blurs = cache.blursComputed();
   for (const ui::GlowRequest& glow : glows) cache.glow(glow.text, glow.font, glow.blurRadius, 1.0);
   QCOMPARE(cache.blursComputed(), blurs);

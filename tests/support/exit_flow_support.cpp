@@ -18,7 +18,7 @@ void tapAt(OffscreenKiosk& kiosk, QWidget* widget, double pressMs, double holdMs
 void doubleTapBadge(OffscreenKiosk& kiosk, double atMs) {
   QWidget* badge = carouselOf(kiosk)->timeDisplay();
   tapAt(kiosk, badge, atMs);
-  tapAt(kiosk, badge, atMs + 160);
+  tapAt(kiosk, badge, atMs + kSecondTapAfterMs);
 }
 
 exit_lock::PasswordDialogState* openDialog(OffscreenKiosk& kiosk) {

@@ -12,11 +12,20 @@
 
 namespace testing_support {
 
+// How long a tap holds the press.
+inline constexpr double kTapHoldMs = 60;
+// doubleTapBadge presses the second tap this long after the first.
+inline constexpr double kSecondTapAfterMs = 160;
+// ... and so releases it, which opens the dialog, this long after the first press.
+inline constexpr double kDoubleTapDoneAfterMs = kSecondTapAfterMs + kTapHoldMs;
+
 // One tap (press, then release `holdMs` later) at `at` inside `widget`,
 // with the virtual clock advanced to each event's instant and each event
 // stamped with it.
-void tapAt(OffscreenKiosk& kiosk, QWidget* widget, double pressMs, double holdMs = 60, QPoint at = {20, 20});
-// Two quick taps on the badge, the first pressed at `atMs`.
+void tapAt(OffscreenKiosk& kiosk, QWidget* widget, double pressMs, double holdMs = kTapHoldMs,
+           QPoint at = {20, 20});
+// Two quick taps on the badge, the first pressed at `atMs`; the virtual clock
+// is left at the second release, atMs + kDoubleTapDoneAfterMs.
 void doubleTapBadge(OffscreenKiosk& kiosk, double atMs);
 // The dialog on screen (its route not yet popped), or nullptr.
 exit_lock::PasswordDialogState* openDialog(OffscreenKiosk& kiosk);
