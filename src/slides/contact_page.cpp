@@ -2,7 +2,6 @@
 
 #include "slides/contact_texts.h"
 #include "ui/paint/gaussian_blur.h"
-#include "ui/paint/glow_cache.h"
 #include "ui/paint/ratio_painter.h"
 #include "ui/paint/styled_text.h"
 #include "ui/time/curves.h"
@@ -11,14 +10,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <set>
-
 namespace slides {
 
 namespace {
 // Elastic-out peaks a little above 1.25 at its first overshoot.
-constexpr double kMaxBrandScale = 1.35;
-// Fine enough that no frame's value falls between two samples with another glow.
+constexpr double kMaxPulseScale = 1.35;
+// The pulse repeats, so a display at any rate shows values anywhere in it:
+// sampled finely enough that no value falls between two samples with
+// another glow.
 constexpr int kPulseSamples = 4000;
 
 ui::TextStyle chatStyle() {
@@ -38,26 +37,18 @@ ui::TextStyle contactStyle(QRgb color) {
           .shadow = {}};
 }
 
-QSizeF brandWordSize() { return ui::naturalTextSize(ContactPageState::kBrandWord, chatStyle()); }
+QSizeF pulsingWordSize() { return ui::naturalTextSize(ContactPageState::kPulsingWord, chatStyle()); }
 }  // namespace
 
 std::unique_ptr<ui::ScreenState> ContactPage::createState() const {
   return std::make_unique<ContactPageState>(*this);
 }
 
-std::vector<ui::GlowRequest> ContactPage::glowsNeededAtMount() const {
-  using S = ContactPageState;
-  // The word keeps its font through a pulse (the painter scales it), so only the blur radius varies.
-  const QFont font = chatStyle().font();
-  std::set<double> seen;
-  std::vector<ui::GlowRequest> glows;
-  for (int i = 0; i <= kPulseSamples; ++i) {
-    const double v = double(i) / kPulseSamples;
-    if (ui::palette::withOpacity(S::kBrandGlow, v).alpha() == 0) continue;
-    const double radius = ui::GlowCache::quantisedBlurRadius(S::kBrandGlowBlur * v);
-    if (seen.insert(radius).second) glows.push_back({S::kBrandWord, font, radius});
-  }
-  return glows;
+std::vector<ui::GlowRequest> ContactPage::glowsDrawn() {
+  std::vector<ui::TextStyle> styles;
+  for (int i = 0; i <= kPulseSamples; ++i)
+    styles.push_back(ContactPageState::pulsingWordStyleAt(double(i) / kPulseSamples));
+  return ui::glowRequestsFor(ContactPageState::kPulsingWord, styles);
 }
 
 ContactPageState::ContactPageState(const ContactPage& description) : _chatLine(chatStyle()) {
@@ -69,15 +60,16 @@ ContactPageState::ContactPageState(const ContactPage& description) : _chatLine(c
       QSizeF(kBadgeSize, kBadgeSize), [this](QPainter& p, const QRectF& box) { _paintBadge(p, box); }, 0,
       kBadgeMarginRight));
   _chatLine.addText(kChatBefore);
-  const QSizeF word = brandWordSize();
+  const QSizeF word = pulsingWordSize();
   ui::InlineBlock brand(
-      word, [this](QPainter& p, const QRectF& box) { _paintBrandWord(p, box); }, kBrandMargin, kBrandMargin);
+      word, [this](QPainter& p, const QRectF& box) { _paintPulsingWord(p, box); }, kPulsingWordMargin,
+      kPulsingWordMargin);
   // The pulse scales the word and its glow about the word's centre.
-  const double glow = (ui::blurExtent(ui::sigmaForBlurRadius(kBrandGlowBlur)) + 2) * kMaxBrandScale;
-  const double grow = (kMaxBrandScale - 1) / 2;
-  _brandOverflow = QMarginsF(word.width() * grow + glow, word.height() * grow + glow,
+  const double glow = (ui::blurExtent(ui::sigmaForBlurRadius(kPulseGlowBlur)) + 2) * kMaxPulseScale;
+  const double grow = (kMaxPulseScale - 1) / 2;
+  _pulseOverflow = QMarginsF(word.width() * grow + glow, word.height() * grow + glow,
                              word.width() * grow + glow, word.height() * grow + glow);
-  brand.overflow = _brandOverflow;
+  brand.overflow = _pulseOverflow;
   _chatLine.addBlock(std::move(brand));
   _chatLine.addText(kChatAfter, ui::TextSpanStyle()
                                     .withFontSize(kChatFontSize)
@@ -90,9 +82,8 @@ ContactPageState::~ContactPageState() = default;
 void ContactPageState::initState() {
   ui::ScreenState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseMs);
-  _scaleAnim = ui::Tween{1.0, kBrandScaleEnd, ui::curves::elasticOut};
-  _colorAnim = ui::ColorTween{kBrandFrom, kBrandTo};
-  _animController->addListener([this] { update(brandRepaintRect().toAlignedRect().adjusted(-1, -1, 1, 1)); });
+  _scaleAnim = ui::Tween{1.0, kPulseScaleEnd, ui::curves::elasticOut};
+  _animController->addListener([this] { update(pulseRepaintRect().toAlignedRect().adjusted(-1, -1, 1, 1)); });
   _animController->repeat();
   _layout();
   _prepareSprites();
@@ -108,18 +99,21 @@ void ContactPageState::_prepareSprites() {
     _spriteQueue->enqueue([this, sprite] { return sprite->prepare(devicePixelRatioF()); });
 }
 
-double ContactPageState::brandScale() const { return _scaleAnim->at(_animController->value()); }
+double ContactPageState::pulsingWordScale() const { return _scaleAnim->at(_animController->value()); }
 
-ui::TextStyle ContactPageState::brandStyle() const {
-  const double v = _animController->value();
+ui::TextStyle ContactPageState::pulsingWordStyleAt(double v) {
   ui::TextStyle style = chatStyle();
-  style.color = _colorAnim->at(v);
-  style.shadow = ui::TextShadow{ui::palette::withOpacity(kBrandGlow, v), kBrandGlowBlur * v};
+  style.color = kPulseColorShift.at(v);
+  style.shadow = ui::TextShadow{ui::palette::withOpacity(kPulseGlowColor, v), kPulseGlowBlur * v};
   return style;
 }
 
-QRectF ContactPageState::brandRepaintRect() const {
-  return _chatBox.transform().mapRect(_chatLine.pieceRect(kBrandPiece) + _brandOverflow);
+ui::TextStyle ContactPageState::pulsingWordStyle() const {
+  return pulsingWordStyleAt(_animController->value());
+}
+
+QRectF ContactPageState::pulseRepaintRect() const {
+  return _chatBox.transform().mapRect(_chatLine.pieceRect(kPulsingWordPiece) + _pulseOverflow);
 }
 
 void ContactPageState::_layout() {
@@ -166,14 +160,14 @@ void ContactPageState::_paintBadge(QPainter& painter, const QRectF& box) const {
   painter.drawPath(bubble);
 }
 
-void ContactPageState::_paintBrandWord(QPainter& painter, const QRectF& box) const {
-  const double scale = brandScale();
+void ContactPageState::_paintPulsingWord(QPainter& painter, const QRectF& box) const {
+  const double scale = pulsingWordScale();
   const QPointF centre = box.center();
   painter.translate(centre);
   painter.scale(scale, scale);
   painter.translate(-centre);
-  const ui::TextStyle style = brandStyle();
-  ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), kBrandWord,
+  const ui::TextStyle style = pulsingWordStyle();
+  ui::paintStyledText(painter, QPointF(box.left(), box.top() + ui::lineMetrics(style).ascent), kPulsingWord,
                       style);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 // The contact slide of the carousel: the phone line, the web address and a
-// chat-channel line whose brand word pulses every 700 ms. Only the brand word's
+// chat-channel line whose pulsing word pulses every 700 ms. Only the pulsing word's
 // area repaints on each tick. Its state starts from the beginning each time the
 // slide scrolls into view.
 
 #include "slides/contact_texts.h"
 #include "ui/frame_work_queue.h"
+#include "ui/paint/glow_request.h"
 #include "ui/paint/palette.h"
 #include "ui/paint/rich_text_line.h"
 #include "ui/paint/scale_down_to_fit.h"
@@ -24,8 +25,9 @@ class ContactPage final : public ui::Screen {
  public:
   explicit ContactPage(settings::ContactTexts texts = {}) : _texts(std::move(texts)) {}
   std::unique_ptr<ui::ScreenState> createState() const override;
-  // The brand word pulses from the first frame: every glow of one whole pulse.
-  std::vector<ui::GlowRequest> glowsNeededAtMount() const override;
+  // Every glow one showing draws: those of one whole pulse, which starts with
+  // the slide's first frame, so they are needed before it mounts.
+  static std::vector<ui::GlowRequest> glowsDrawn();
   const settings::ContactTexts& texts() const { return _texts; }
 
  private:
@@ -49,17 +51,18 @@ class ContactPageState final : public ui::ScreenState {
   static constexpr QRgb kBadgeYellow = 0xFFFFE812;
   static constexpr double kBubbleSize = 62;
   static constexpr QRgb kBubbleBrown = 0xFF3C1E1E;
-  static constexpr double kBrandMargin = 50;  // left and right of the brand word
-  static constexpr QRgb kBrandFrom = ui::palette::kYellowAccent;
-  static constexpr QRgb kBrandTo = ui::palette::kOrangeAccent;
-  static constexpr QRgb kBrandGlow = ui::palette::kOrangeAccent;
-  static constexpr double kBrandGlowBlur = 24;  // at the end of a pulse
-  static constexpr double kBrandScaleEnd = 1.25;
+  static constexpr double kPulsingWordMargin = 50;  // left and right of the pulsing word
+  static constexpr QRgb kPulseColorFrom = ui::palette::kYellowAccent;
+  static constexpr QRgb kPulseColorTo = ui::palette::kOrangeAccent;
+  static constexpr QRgb kPulseGlowColor = ui::palette::kOrangeAccent;
+  static constexpr double kPulseGlowBlur = 24;  // at the end of a pulse
+  static constexpr double kPulseScaleEnd = 1.25;
   static inline const QString kChatBefore = QStringLiteral("카톡채널에서 ");
-  static inline const QString kBrandWord = QStringLiteral("타비로");
+  static inline const QString kPulsingWord = QStringLiteral("타비로");
   static inline const QString kChatAfter = QStringLiteral("를 검색하세요");
+  static inline const ui::ColorTween kPulseColorShift{kPulseColorFrom, kPulseColorTo};
   // The chat line's pieces, left to right.
-  enum ChatPiece { kBadgePiece, kBeforePiece, kBrandPiece, kAfterPiece };
+  enum ChatPiece { kBadgePiece, kBeforePiece, kPulsingWordPiece, kAfterPiece };
 
   explicit ContactPageState(const ContactPage& description);
   ~ContactPageState() override;
@@ -68,9 +71,11 @@ class ContactPageState final : public ui::ScreenState {
   void dispose() override;
 
   const ui::AnimationController& animController() const { return *_animController; }
-  double brandScale() const;
-  // The brand word's style at the present value: colour and glow.
-  ui::TextStyle brandStyle() const;
+  double pulsingWordScale() const;
+  // The pulsing word's style `v` of the way through a pulse, and at the
+  // present value: colour and glow (the painter scales the word).
+  static ui::TextStyle pulsingWordStyleAt(double v);
+  ui::TextStyle pulsingWordStyle() const;
   const ui::RichTextLine& chatLine() const { return _chatLine; }
   const ui::TextSprite& phoneSprite() const { return _phoneSprite; }
   const ui::TextSprite& webSprite() const { return _webSprite; }
@@ -79,7 +84,7 @@ class ContactPageState final : public ui::ScreenState {
   QRectF phoneRect() const { return _phoneRect; }
   QRectF webRect() const { return _webRect; }
   // Everything a pulse tick repaints, in slide coordinates.
-  QRectF brandRepaintRect() const;
+  QRectF pulseRepaintRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -88,19 +93,18 @@ class ContactPageState final : public ui::ScreenState {
  private:
   void _layout();
   void _paintBadge(QPainter& painter, const QRectF& box) const;
-  void _paintBrandWord(QPainter& painter, const QRectF& box) const;
+  void _paintPulsingWord(QPainter& painter, const QRectF& box) const;
 
   void _prepareSprites();
 
   std::unique_ptr<ui::AnimationController> _animController;
   std::unique_ptr<ui::FrameWorkQueue> _spriteQueue;
   std::optional<ui::Tween> _scaleAnim;
-  std::optional<ui::ColorTween> _colorAnim;
 
   ui::TextSprite _phoneSprite;
   ui::TextSprite _webSprite;
   ui::RichTextLine _chatLine;
-  QMarginsF _brandOverflow;
+  QMarginsF _pulseOverflow;
   QRectF _phoneRect;
   QRectF _webRect;
   ui::FittedBox _chatBox;

@@ -1,6 +1,5 @@
 #include "slides/slogan_typing_page.h"
 
-#include "ui/glow_request.h"
 #include "ui/paint/banded_image.h"
 #include "ui/paint/device_pixel_ratio.h"
 #include "ui/paint/gaussian_blur.h"
@@ -9,6 +8,7 @@
 #include "ui/paint/ratio_painter.h"
 #include "ui/paint/row_bands.h"
 #include "ui/paint/work_per_job.h"
+#include "ui/queued_glows.h"
 #include "ui/time/curves.h"
 
 #include <QPaintEvent>
@@ -23,8 +23,8 @@ std::unique_ptr<ui::ScreenState> SloganTypingPage::createState() const {
   return std::make_unique<SloganTypingPageState>();
 }
 
-std::vector<ui::GlowRequest> SloganTypingPage::glowsDrawn() const {
-  return {SloganTypingPageState::shadowGlow(SloganTypingPageState::kSlogan)};
+std::vector<ui::GlowRequest> SloganTypingPage::glowsDrawn() {
+  return SloganTypingPageState::shadowGlows(SloganTypingPageState::kSlogan);
 }
 
 QGradientStops SloganTypingPageState::gradientStops() {
@@ -35,11 +35,9 @@ QGradientStops SloganTypingPageState::gradientStops() {
 
 namespace {
 ui::TextStyle baseStyle() {
-  ui::TextStyle style;
-  style.fontSize = SloganTypingPageState::kFontSize;
-  style.bold = true;
-  style.color = ui::palette::color(SloganTypingPageState::kTextColor);
-  return style;
+  return {.fontSize = SloganTypingPageState::kFontSize,
+          .bold = true,
+          .color = ui::palette::color(SloganTypingPageState::kTextColor)};
 }
 }  // namespace
 
@@ -117,14 +115,13 @@ void SloganTypingPageState::_layOut() {
   if (_typingDone) _finishDoneSprite(devicePixelRatioF());
 }
 
-ui::GlowRequest SloganTypingPageState::shadowGlow(const QString& slogan) {
-  const ui::TextStyle shadowed = doneLine(slogan).pieceStyle(0);
-  return {slogan, shadowed.font(), shadowed.shadow->blurRadius};
+std::vector<ui::GlowRequest> SloganTypingPageState::shadowGlows(const QString& slogan) {
+  return ui::glowRequestsFor(slogan, {doneLine(slogan).pieceStyle(0)});
 }
 
 void SloganTypingPageState::_prepareDoneView() {
   // The shadow's blur is the dearest part, so it gets frames of its own.
-  ui::enqueueGlows(*_doneViewQueue, {shadowGlow(_slogan)}, devicePixelRatioF());
+  ui::enqueueGlows(*_doneViewQueue, shadowGlows(_slogan), devicePixelRatioF());
   _startDoneSprite(devicePixelRatioF());
   const int paintBands = ui::jobsFor(_doneSprite.width(), _doneSprite.height(), ui::kShadowedTextPixelWork);
   const int shadeBands = ui::jobsFor(_doneSprite.width(), _doneSprite.height(), ui::kShadedPixelWork);

@@ -7,6 +7,7 @@
 // a new state that starts again from an empty line.
 
 #include "ui/frame_work_queue.h"
+#include "ui/paint/glow_request.h"
 #include "ui/paint/palette.h"
 #include "ui/paint/rich_text_line.h"
 #include "ui/paint/scale_down_to_fit.h"
@@ -26,7 +27,8 @@ namespace slides {
 class SloganTypingPage final : public ui::Screen {
  public:
   std::unique_ptr<ui::ScreenState> createState() const override;
-  std::vector<ui::GlowRequest> glowsDrawn() const override;
+  // Every glow one showing draws: the done line's shadow.
+  static std::vector<ui::GlowRequest> glowsDrawn();
 };
 
 class SloganTypingPageState final : public ui::ScreenState {
@@ -48,9 +50,9 @@ class SloganTypingPageState final : public ui::ScreenState {
   static inline const QString kSlogan = QStringLiteral("믿을 수 있는 결제 파트너");
   static inline const QString kHighlight = QStringLiteral("결제");
   static QGradientStops gradientStops();
-  // The finished line, shadow included, and the glow its shadow is made of.
+  // The finished line, shadow included, and the glows its shadow is made of.
   static ui::RichTextLine doneLine(const QString& slogan);
-  static ui::GlowRequest shadowGlow(const QString& slogan);
+  static std::vector<ui::GlowRequest> shadowGlows(const QString& slogan);
   // The done view is rendered in slices from this long after mounting, well
   // before typing ends and clear of the frames where the slide enters.
   static constexpr int kDoneViewPrepareDelayMs = 6 * kTypingPeriodMs;

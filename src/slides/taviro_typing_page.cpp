@@ -1,19 +1,16 @@
 #include "slides/taviro_typing_page.h"
 
-#include "ui/paint/glow_cache.h"
 #include "ui/paint/ratio_painter.h"
 #include "ui/paint/styled_text.h"
 #include "ui/paint/text_run.h"
+#include "ui/queued_glows.h"
 #include "ui/time/curves.h"
-#include "ui/time/virtual_scheduler.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
-#include <utility>
 
 namespace slides {
 
@@ -26,43 +23,28 @@ TaviroTypingPageState::TaviroTypingPageState() {
   for (int length = 1; length <= kBrand.size(); ++length) _frames << kBrand.left(length);
 }
 
-std::vector<ui::GlowRequest> TaviroTypingPage::glowsDrawn() const {
-  return TaviroTypingPageState::pulseGlows();
+std::vector<ui::GlowRequest> TaviroTypingPage::glowsDrawn(double framePeriodMs) {
+  using S = TaviroTypingPageState;
+  return ui::glowRequestsFor(S::kBrand, S::pulseStyles(framePeriodMs));
 }
 
 ui::TextStyle TaviroTypingPageState::pulseStyleAt(double v) {
-  ui::TextStyle style;
-  style.fontSize = kFontSize * kPulseScale.at(v);
-  style.bold = true;
-  style.letterSpacing = kLetterSpacing;
-  style.color = kPulseColorShift.at(v);
-  style.shadow = ui::TextShadow{ui::palette::withOpacity(kPulseColor, v), kGlowMaxBlurRadius * v};
-  return style;
+  return {.fontSize = kFontSize * kPulseScale.at(v),
+          .bold = true,
+          .letterSpacing = kLetterSpacing,
+          .color = kPulseColorShift.at(v),
+          .shadow = ui::TextShadow{ui::palette::withOpacity(kPulseColor, v), kGlowMaxBlurRadius * v}};
 }
 
-std::vector<ui::TextStyle> TaviroTypingPageState::pulseStyles() {
+std::vector<ui::TextStyle> TaviroTypingPageState::pulseStyles(double framePeriodMs) {
   std::vector<ui::TextStyle> styles;
   // A pulse starts with the frame after a typing tick and is painted once a
   // frame until the next tick restarts it: these are the values its frames
   // show. On a live clock a tick may come a frame or two late.
-  for (double atMs = 0; atMs <= kTypingPeriodMs + kLateTickAllowanceMs;
-       atMs += ui::VirtualScheduler::kFramePeriodMs)
-    styles.push_back(pulseStyleAt(std::min(1.0, atMs / kPulseDurationMs)));
+  const double lastMs = kTypingPeriodMs + kLateTickAllowanceFrames * framePeriodMs;
+  for (int frame = 0; frame * framePeriodMs <= lastMs + 1e-9; ++frame)
+    styles.push_back(pulseStyleAt(std::min(1.0, frame * framePeriodMs / kPulseDurationMs)));
   return styles;
-}
-
-std::vector<ui::GlowRequest> TaviroTypingPageState::pulseGlows() {
-  std::set<std::pair<long, double>> seen;
-  std::vector<ui::GlowRequest> glows;
-  for (const ui::TextStyle& style : pulseStyles()) {
-    // A shadow that rounds to no alpha at all draws nothing.
-    if (style.shadow->color.alpha() == 0) continue;
-    // Qt rounds pixel sizes to whole pixels, so the key is known before a font is built.
-    const double radius = ui::GlowCache::quantisedBlurRadius(style.shadow->blurRadius);
-    if (!seen.insert({std::lround(style.fontSize), radius}).second) continue;
-    glows.push_back({kBrand, style.font(), radius});
-  }
-  return glows;
 }
 
 void TaviroTypingPageState::initState() {
@@ -71,12 +53,13 @@ void TaviroTypingPageState::initState() {
   _animController->addListener([this] { _repaintText(); });
   _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
   _glowQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
-  ui::enqueueGlows(*_glowQueue, pulseGlows(), devicePixelRatioF());
+  ui::enqueueGlows(*_glowQueue, TaviroTypingPage::glowsDrawn(scheduler().framePeriodMs()),
+                   devicePixelRatioF());
 }
 
 void TaviroTypingPageState::_enqueuePulseMasks() {
   std::set<int> seen;
-  for (const ui::TextStyle& style : pulseStyles()) {
+  for (const ui::TextStyle& style : pulseStyles(scheduler().framePeriodMs())) {
     const QFont font = style.font();
     if (!seen.insert(font.pixelSize()).second) continue;
     // Where the window has put the slide decides the word's place among device pixels.

@@ -6,7 +6,7 @@
 // is a new state that starts again from "T".
 
 #include "ui/frame_work_queue.h"
-#include "ui/glow_request.h"
+#include "ui/paint/glow_request.h"
 #include "ui/paint/palette.h"
 #include "ui/paint/text_style.h"
 #include "ui/screen.h"
@@ -24,7 +24,8 @@ namespace slides {
 class TaviroTypingPage final : public ui::Screen {
  public:
   std::unique_ptr<ui::ScreenState> createState() const override;
-  std::vector<ui::GlowRequest> glowsDrawn() const override;
+  // Every glow one showing draws on a display with frames `framePeriodMs` apart.
+  static std::vector<ui::GlowRequest> glowsDrawn(double framePeriodMs);
 };
 
 class TaviroTypingPageState final : public ui::ScreenState {
@@ -42,19 +43,18 @@ class TaviroTypingPageState final : public ui::ScreenState {
   // The carousel moves a slide in over its first 700 ms, painting two slides
   // a frame: the pulse's masks are made from the typing tick after that.
   static constexpr int kPulseMasksFromTick = 2;
-  // How much longer than a typing period a pulse may run before the next tick.
-  static constexpr double kLateTickAllowanceMs = 2 * 1000.0 / 60;
+  // How many frames longer than a typing period a pulse may run before the next tick.
+  static constexpr int kLateTickAllowanceFrames = 2;
   static inline const QString kBrand = QStringLiteral("TAVIRO");
   static inline const ui::Tween kPulseScale{1.0, kPulseScaleEnd, ui::curves::elasticOut};
   static inline const ui::ColorTween kPulseColorShift{kTextColor, kPulseColor};
 
-  // Every glow a pulse can ask for. A pulse restarts on each typing tick, so
-  // it reaches only the part of its run that fits between two ticks.
-  static std::vector<ui::GlowRequest> pulseGlows();
   // The word's style `v` of the way through a pulse, and at each frame a
-  // pulse shows, in that order.
+  // pulse shows on a display with frames `framePeriodMs` apart, in that
+  // order. A pulse restarts on each typing tick, so it reaches only the part
+  // of its run that fits between two ticks.
   static ui::TextStyle pulseStyleAt(double v);
-  static std::vector<ui::TextStyle> pulseStyles();
+  static std::vector<ui::TextStyle> pulseStyles(double framePeriodMs);
 
   TaviroTypingPageState();
   void initState() override;

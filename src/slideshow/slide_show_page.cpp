@@ -5,6 +5,7 @@
 #include "slideshow/time_display.h"
 #include "ui/paint/glow_cache.h"
 #include "ui/paint/ratio_painter.h"
+#include "ui/queued_glows.h"
 #include "ui/time/curves.h"
 
 #include <QPaintEvent>
@@ -18,9 +19,18 @@ SlideShowPage::SlideShowPage(Settings settings)
     : _settings(std::move(settings)), _contact(_settings.contact) {}
 
 std::vector<const ui::Screen*> SlideShowPage::pages() const {
-  const auto pages = std::to_array<const ui::Screen*>({&_brand, &_slogan, &_businessFields, &_contact});
+  const auto pages = std::to_array<const ui::Screen*>({&_brandSlide, &_slogan, &_businessFields, &_contact});
   static_assert(std::tuple_size_v<decltype(pages)> == kPageCount);
   return {pages.begin(), pages.end()};
+}
+
+std::vector<ui::GlowRequest> SlideShowPage::glowsNeededAtMount() { return slides::ContactPage::glowsDrawn(); }
+
+std::vector<ui::GlowRequest> SlideShowPage::glowsDrawn(double framePeriodMs) {
+  std::vector<ui::GlowRequest> glows = slides::TaviroTypingPage::glowsDrawn(framePeriodMs);
+  for (const auto& pageGlows : {slides::SloganTypingPage::glowsDrawn(), slides::ContactPage::glowsDrawn()})
+    glows.insert(glows.end(), pageGlows.begin(), pageGlows.end());
+  return glows;
 }
 
 std::unique_ptr<ui::ScreenState> SlideShowPage::createState() const {
@@ -56,15 +66,13 @@ void SlideShowPageState::initState() {
   // work that the first frame does not need: the cache starts roomy.
   scheduler().addPostFrameCallback(this, [this] { _sizeGlowCache(); });
   _glowWarmUp = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
-  for (const ui::Screen* page : _description.pages())
-    ui::enqueueGlows(*_glowWarmUp, page->glowsNeededAtMount(), devicePixelRatioF());
+  ui::enqueueGlows(*_glowWarmUp, SlideShowPage::glowsNeededAtMount(), devicePixelRatioF());
 }
 
 void SlideShowPageState::_sizeGlowCache() {
   qsizetype needed = 0;
-  for (const ui::Screen* page : _description.pages())
-    for (const ui::GlowRequest& glow : page->glowsDrawn())
-      needed += ui::GlowCache::bytesFor(glow.text, glow.font, glow.blurRadius, devicePixelRatioF());
+  for (const ui::GlowRequest& glow : SlideShowPage::glowsDrawn(scheduler().framePeriodMs()))
+    needed += ui::GlowCache::bytesFor(glow.text, glow.font, glow.blurRadius, devicePixelRatioF());
   ui::GlowCache::shared().setByteBudget(needed * kGlowCacheHeadroom);
 }
 

@@ -16,6 +16,7 @@
 #include "slides/taviro_typing_page.h"
 #include "ui/frame_work_queue.h"
 #include "ui/paged_view.h"
+#include "ui/paint/glow_request.h"
 #include "ui/screen.h"
 #include "ui/time/animation_controller.h"
 #include "ui/time/scheduler.h"
@@ -48,10 +49,15 @@ class SlideShowPage final : public ui::Screen {
   const Settings& settings() const { return _settings; }
   // The pages in carousel order; they live as long as this description.
   std::vector<const ui::Screen*> pages() const;
+  // Glows a page draws from its very first frame, blurred from the
+  // carousel's mount on; those needed later a page prepares itself.
+  static std::vector<ui::GlowRequest> glowsNeededAtMount();
+  // Every glow one cycle of the pages draws, for sizing the glow cache.
+  static std::vector<ui::GlowRequest> glowsDrawn(double framePeriodMs);
 
  private:
   Settings _settings;
-  slides::TaviroTypingPage _brand;
+  slides::TaviroTypingPage _brandSlide;
   slides::SloganTypingPage _slogan;
   slides::BusinessFieldsPage _businessFields;
   slides::ContactPage _contact;

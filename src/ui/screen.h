@@ -7,7 +7,6 @@
 
 #include "host/process_exit.h"
 #include "host/window_size_service.h"
-#include "ui/glow_request.h"
 #include "ui/time/scheduler.h"
 
 #include <QWidget>
@@ -63,11 +62,6 @@ class Screen {
  public:
   virtual ~Screen() = default;
   virtual std::unique_ptr<ScreenState> createState() const = 0;
-  // Glows a state draws from its very first frame; whoever mounts it should
-  // have them blurred by then. Glows needed later a state prepares itself.
-  virtual std::vector<GlowRequest> glowsNeededAtMount() const { return {}; }
-  // Every glow one showing draws, for sizing the glow cache.
-  virtual std::vector<GlowRequest> glowsDrawn() const { return glowsNeededAtMount(); }
 };
 
 // Owns a mounted state: creates it, parents it, hands it its services, runs

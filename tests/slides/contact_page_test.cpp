@@ -28,7 +28,7 @@ struct MountedSlide : testing_support::SlideStage {
 QRect brandWordOnSlide(State& state) {
   return state.chatLineBox()
       .transform()
-      .mapRect(state.chatLine().pieceRect(State::kBrandPiece))
+      .mapRect(state.chatLine().pieceRect(State::kPulsingWordPiece))
       .toAlignedRect();
 }
 
@@ -58,9 +58,9 @@ void ContactPageTest::pulseStartsPlainYellowUnscaledWithoutGlow() {
   QVERIFY(slide.state().animController().isAnimating());
   slide.advanceTo(0);
   QCOMPARE(slide.state().animController().value(), 0.0);
-  QCOMPARE(slide.state().brandScale(), 1.0);
-  const ui::TextStyle style = slide.state().brandStyle();
-  QCOMPARE(style.color.rgba(), State::kBrandFrom);
+  QCOMPARE(slide.state().pulsingWordScale(), 1.0);
+  const ui::TextStyle style = slide.state().pulsingWordStyle();
+  QCOMPARE(style.color.rgba(), State::kPulseColorFrom);
   QVERIFY(style.shadow);
   QCOMPARE(style.shadow->color.alpha(), 0);
   QCOMPARE(style.shadow->blurRadius, 0.0);
@@ -87,19 +87,19 @@ void ContactPageTest::scaleFollowsTheElasticCurve() {
   MountedSlide slide;
   slide.advanceTo(atMs);
   const double v = slide.state().animController().value();
-  QVERIFY(qAbs(slide.state().brandScale() - (1.0 + 0.25 * ui::curves::elasticOut(v))) < 1e-12);
-  QVERIFY2(slide.state().brandScale() >= lowest && slide.state().brandScale() <= highest,
-           qPrintable(QString::number(slide.state().brandScale())));
+  QVERIFY(qAbs(slide.state().pulsingWordScale() - (1.0 + 0.25 * ui::curves::elasticOut(v))) < 1e-12);
+  QVERIFY2(slide.state().pulsingWordScale() >= lowest && slide.state().pulsingWordScale() <= highest,
+           qPrintable(QString::number(slide.state().pulsingWordScale())));
 }
 
 void ContactPageTest::colorAndGlowRampEvenly() {
   MountedSlide slide;
   slide.advanceTo(350);  // a frame instant, v = 0.5
   QCOMPARE(slide.state().animController().value(), 0.5);
-  const ui::TextStyle style = slide.state().brandStyle();
-  const ui::ColorTween ramp{State::kBrandFrom, State::kBrandTo};
+  const ui::TextStyle style = slide.state().pulsingWordStyle();
+  const ui::ColorTween ramp{State::kPulseColorFrom, State::kPulseColorTo};
   QCOMPARE(style.color.rgba(), ramp.at(0.5).rgba());
-  QCOMPARE(style.shadow->color.rgba(), ui::palette::withOpacity(State::kBrandGlow, 0.5).rgba());
+  QCOMPARE(style.shadow->color.rgba(), ui::palette::withOpacity(State::kPulseGlowColor, 0.5).rgba());
   QCOMPARE(style.shadow->blurRadius, 12.0);
 }
 
@@ -127,13 +127,13 @@ void ContactPageTest::linesStackCentredWithTheirGaps() {
   QCOMPARE(slide.state().chatLine().pieceCount(), 4);
   QCOMPARE(slide.state().chatLine().pieceText(State::kBeforePiece), QStringLiteral("카톡채널에서 "));
   QCOMPARE(slide.state().chatLine().pieceText(State::kAfterPiece), QStringLiteral("를 검색하세요"));
-  // The scaled brand word does not move its neighbours: its block keeps the unscaled word's size plus
+  // The scaled pulsing word does not move its neighbours: its block keeps the unscaled word's size plus
   // margins.
   const ui::RichTextLine& line = slide.state().chatLine();
-  QVERIFY(qAbs(line.pieceRect(State::kBrandPiece).left() - line.pieceRect(State::kBeforePiece).right() -
-               State::kBrandMargin) < 1e-9);
-  QVERIFY(qAbs(line.pieceRect(State::kAfterPiece).left() - line.pieceRect(State::kBrandPiece).right() -
-               State::kBrandMargin) < 1e-9);
+  QVERIFY(qAbs(line.pieceRect(State::kPulsingWordPiece).left() - line.pieceRect(State::kBeforePiece).right() -
+               State::kPulsingWordMargin) < 1e-9);
+  QVERIFY(qAbs(line.pieceRect(State::kAfterPiece).left() - line.pieceRect(State::kPulsingWordPiece).right() -
+               State::kPulsingWordMargin) < 1e-9);
 }
 
 void ContactPageTest::chatLineShrinksToFitLeftAligned() {
@@ -162,7 +162,7 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   const QRect word = brandWordOnSlide(slide.state());
   const QRect around = word.adjusted(-30, -30, 30, 30);
   QVERIFY(countPixels(
-              start, [](QRgb p) { return colorNear(p, State::kBrandFrom, 2); }, word) > 300);
+              start, [](QRgb p) { return colorNear(p, State::kPulseColorFrom, 2); }, word) > 300);
   QCOMPARE(countPixels(start, isOrange, around), 0);
   // Without glow, the margins beside the word are plain background.
   const QRect leftMargin(word.left() - 20, word.top(), 15, word.height());
@@ -174,11 +174,11 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   const double v = slide.state().animController().value();
   QVERIFY(v > 0.97);
   const QImage late = pictures.keep(slide.grab(), "late-pulse");
-  const QRgb core = ui::ColorTween{State::kBrandFrom, State::kBrandTo}.at(v).rgba();
+  const QRgb core = ui::ColorTween{State::kPulseColorFrom, State::kPulseColorTo}.at(v).rgba();
   QVERIFY(countPixels(
               late, [&](QRgb p) { return colorNear(p, core, 3); }, around) > 300);
   QCOMPARE(countPixels(
-               late, [](QRgb p) { return colorNear(p, State::kBrandFrom, 20); }, around),
+               late, [](QRgb p) { return colorNear(p, State::kPulseColorFrom, 20); }, around),
            0);
   // The glow tints the margins orange.
   QVERIFY(countPixels(
@@ -191,7 +191,7 @@ void ContactPageTest::pulseTickRepaintsOnlyAroundTheBrandWord() {
   QVERIFY(!repainted.isEmpty());
   const QRect chat = slide.state().chatLineBox().rect.toAlignedRect();
   QVERIFY(slide.state()
-              .brandRepaintRect()
+              .pulseRepaintRect()
               .toAlignedRect()
               .adjusted(-1, -1, 1, 1)
               .contains(repainted.boundingRect()));

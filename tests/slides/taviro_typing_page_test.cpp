@@ -39,6 +39,7 @@ class TaviroTypingPageTest : public QObject {
   void pictureAtStartIsOneNarrowWhiteGlyphAtTheCentre();
   void wordGrowsAndStaysCentredWhileTyping();
   void pulsePeakIsTallerAndGlowsCyanOutsideTheGlyphs();
+  void pulseGlowsAndMasksAreMadeWhileTypingAndMasksGoWithTheSlide_data();
   void pulseGlowsAndMasksAreMadeWhileTypingAndMasksGoWithTheSlide();
   void disposalStopsEveryTickAndNextShowingStartsAgain_data();
   void disposalStopsEveryTickAndNextShowingStartsAgain();
@@ -192,13 +193,19 @@ void TaviroTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain() {
                                                                         &State::frameIndex);
 }
 
+void TaviroTypingPageTest::pulseGlowsAndMasksAreMadeWhileTypingAndMasksGoWithTheSlide_data() {
+  QTest::addColumn<int>("framesPerSecond");
+  for (int rate : {60, 50, 75, 120}) QTest::addRow("%d Hz", rate) << rate;
+}
+
 void TaviroTypingPageTest::pulseGlowsAndMasksAreMadeWhileTypingAndMasksGoWithTheSlide() {
+  QFETCH(int, framesPerSecond);
   ui::GlowCache& cache = ui::GlowCache::shared();
   cache.clear();
   ui::TextRunMasks& masks = ui::TextRunMasks::shared();
   masks.clear();
   const qint64 blursAtMount = cache.blursComputed();
-  SlideStage stage(kSlide);
+  SlideStage stage(kSlide, framesPerSecond);
   stage.show();
   const double pulseStartMs = State::kTypingPeriodMs * State::kBrand.size();
   stage.advanceTo(pulseStartMs - 1);
@@ -210,7 +217,7 @@ void TaviroTypingPageTest::pulseGlowsAndMasksAreMadeWhileTypingAndMasksGoWithThe
   // Several restarts of the pulse, painted frame by frame: every glow they draw is already there.
   const int pulseCount = cache.size();
   for (double t = pulseStartMs; t < pulseStartMs + 6 * State::kTypingPeriodMs;
-       t += ui::VirtualScheduler::kFramePeriodMs) {
+       t += stage.scheduler().framePeriodMs()) {
     stage.advanceTo(t);
     ui::flushPendingPaints();
   }

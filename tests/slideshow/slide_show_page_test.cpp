@@ -191,8 +191,7 @@ void SlideShowPageTest::contactGlowsAreBlurredBeforeTheContactSlideMounts() {
   ui::GlowCache& cache = ui::GlowCache::shared();
   cache.clear();
   OffscreenKiosk kiosk;
-  const slides::ContactPage contact;
-  const std::vector<ui::GlowRequest> glows = contact.glowsNeededAtMount();
+  const std::vector<ui::GlowRequest> glows = slideshow::SlideShowPage::glowsNeededAtMount();
   QVERIFY(glows.size() > 1);
   // The contact slide is the last page: it mounts when the movement onto it starts.
   kiosk.advanceTo(kLastPage * kInterval - 1);
@@ -211,10 +210,8 @@ void SlideShowPageTest::glowBudgetHoldsACycleAndNoMore() {
   OffscreenKiosk kiosk;
   kiosk.advanceTo(100);
   qsizetype cycle = 0;
-  const slideshow::SlideShowPage carousel;
-  for (const ui::Screen* page : carousel.pages())
-    for (const ui::GlowRequest& glow : page->glowsDrawn())
-      cycle += ui::GlowCache::bytesFor(glow.text, glow.font, glow.blurRadius, 1.0);
+  for (const ui::GlowRequest& glow : slideshow::SlideShowPage::glowsDrawn(kiosk.scheduler().framePeriodMs()))
+    cycle += ui::GlowCache::bytesFor(glow.text, glow.font, glow.blurRadius, 1.0);
   QVERIFY(cycle > 0);
   QVERIFY2(
       cache.byteBudget() >= cycle && cache.byteBudget() <= kRoomy / 2,

@@ -6,7 +6,8 @@
 
 namespace testing_support {
 
-SlideStage::SlideStage(const ui::Screen& slide) : _slide(slide) {
+SlideStage::SlideStage(const ui::Screen& slide, int framesPerSecond)
+    : _slide(slide), _scheduler(QDateTime(QDate(2026, 1, 1), QTime(12, 0)), framesPerSecond) {
   _host.resize(kSize);
   _mounted = ui::MountedScreen(_slide, &_host, {.scheduler = &_scheduler});
 }
@@ -18,8 +19,13 @@ void SlideStage::remount() {
   _mounted = ui::MountedScreen(_slide, &_host, {.scheduler = &_scheduler});
 }
 
-QRegion SlideStage::repaintedBetween(double fromMs, double toMs) {
+void SlideStage::show() {
   _host.show();
+  QCoreApplication::processEvents();
+}
+
+QRegion SlideStage::repaintedBetween(double fromMs, double toMs) {
+  show();
   advanceTo(fromMs);
   QCoreApplication::processEvents();
   const PaintSpy spy{_mounted.state()};

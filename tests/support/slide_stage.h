@@ -18,7 +18,7 @@ class SlideStage {
  public:
   static constexpr QSize kSize = slides::kSlideSize;
 
-  explicit SlideStage(const ui::Screen& slide);
+  explicit SlideStage(const ui::Screen& slide, int framesPerSecond = ui::VirtualScheduler::kFramesPerSecond);
   ~SlideStage();
 
   template <typename State>
@@ -31,8 +31,9 @@ class SlideStage {
   // Disposes the mounted state, then mounts a fresh one (a new showing).
   void remount();
   void unmount() { _mounted.reset(); }
-  // Shows the host, so that repaints reach a backing store.
-  void show() { _host.show(); }
+  // Shows the host and lets the platform expose it, so that repaints reach a
+  // backing store.
+  void show();
   // What the slide repaints, through its backing store, while virtual time
   // runs from `fromMs` to `toMs`.
   QRegion repaintedBetween(double fromMs, double toMs);

@@ -9,14 +9,14 @@
 namespace ui {
 
 namespace {
-double framePeriodMs() {
+double displayFramePeriodMs() {
   double rate = 60.0;
   if (auto* screen = QGuiApplication::primaryScreen()) rate = screen->refreshRate();
   return 1000.0 / std::clamp(rate, 30.0, 120.0);
 }
 }  // namespace
 
-QtScheduler::QtScheduler() : _framePeriodMs(framePeriodMs()) {
+QtScheduler::QtScheduler() : _framePeriodMs(displayFramePeriodMs()) {
   _clock.start();
   _timerSource.setSingleShot(true);
   _timerSource.setTimerType(Qt::PreciseTimer);

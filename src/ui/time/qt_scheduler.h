@@ -21,6 +21,7 @@ class QtScheduler final : public Scheduler {
 
   double nowMs() const override;
   QDateTime currentLocalDateTime() const override;
+  double framePeriodMs() const override { return _framePeriodMs; }
 
  protected:
   void scheduleChanged() override;

@@ -41,6 +41,8 @@ class Scheduler {
   virtual double nowMs() const = 0;
   // The local wall clock.
   virtual QDateTime currentLocalDateTime() const = 0;
+  // How far apart frames fall: the display's refresh period.
+  virtual double framePeriodMs() const = 0;
 
   // Tick k of a periodic timer falls due at start + k·period, however late
   // the earlier ticks ran. A callback whose context object is gone never runs.

@@ -4,8 +4,8 @@
 
 namespace ui {
 
-VirtualScheduler::VirtualScheduler(QDateTime wallClockAtStart)
-    : _wallClockAtStart(std::move(wallClockAtStart)) {}
+VirtualScheduler::VirtualScheduler(QDateTime wallClockAtStart, int framesPerSecond)
+    : _framesPerSecond(framesPerSecond), _wallClockAtStart(std::move(wallClockAtStart)) {}
 
 VirtualScheduler::~VirtualScheduler() = default;
 

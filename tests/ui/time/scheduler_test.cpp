@@ -13,6 +13,7 @@ class LateDeliveryScheduler final : public ui::Scheduler {
   double now = 0;
   double nowMs() const override { return now; }
   QDateTime currentLocalDateTime() const override { return {}; }
+  double framePeriodMs() const override { return 1000.0 / 60; }
   void deliverAt(double ms) {
     now = ms;
     runDueTimers(ms);

@@ -1,4 +1,4 @@
-#include "ui/glow_request.h"
+#include "ui/queued_glows.h"
 
 #include "ui/paint/glow_cache.h"
 
