@@ -115,7 +115,7 @@ QWidget* PasswordDialogState::_buildKeypad() {
 void PasswordDialogState::initState() {
   ui::ScreenState::initState();
   // Not in the constructor: a wait in force is read from the scheduler, which comes with the mount.
-  _build();
+  _syncWidgets();
   // Colours come from the theme the dialog inherits once it is placed in the window.
   const QPalette theme = palette();
   for (auto* label : findChildren<QLabel*>()) setTextColor(label, theme.color(QPalette::Text));
@@ -144,7 +144,7 @@ void PasswordDialogState::_onKeyTap(const QString& key) {
     _input += key;
     _hasError = false;
   });
-  _build();
+  _syncWidgets();
 }
 
 void PasswordDialogState::_onBackspace() {
@@ -153,7 +153,7 @@ void PasswordDialogState::_onBackspace() {
     _input.chop(1);
     _hasError = false;
   });
-  _build();
+  _syncWidgets();
 }
 
 bool PasswordDialogState::isWaiting() const { return _throttle && _throttle->isWaiting(scheduler().nowMs()); }
@@ -170,14 +170,14 @@ void PasswordDialogState::_onConfirm() {
   }
   if (_throttle) _throttle->recordWrong(scheduler().nowMs());
   setState([&] { _hasError = true; });
-  _build();
+  _syncWidgets();
 }
 
 void PasswordDialogState::_onCountdownTick() {
   // The timer outlives the result until the closing fade has played.
   if (_result) return;
   setState([&] { --_secondsLeft; });
-  _build();
+  _syncWidgets();
   if (_secondsLeft <= 0) _close(false);
 }
 
@@ -187,7 +187,7 @@ void PasswordDialogState::_close(bool result) {
   if (auto* route = DialogRoute::of(this)) route->pop(result);
 }
 
-void PasswordDialogState::_build() {
+void PasswordDialogState::_syncWidgets() {
   _countdownLabel->setText(QString::number(_secondsLeft) + kSecondsSuffix);
   _indicator->setCount(int(_input.size()));
   const double waitLeftMs = _throttle ? _throttle->waitLeftMs(scheduler().nowMs()) : 0.0;
@@ -205,7 +205,7 @@ void PasswordDialogState::_scheduleWaitRefresh(double leftMs) {
   _waitRefresh = scheduler().startDelay(this, int(std::ceil(untilNextSecond)), [this] {
     if (_result) return;
     setState([] {});
-    _build();
+    _syncWidgets();
   });
 }
 

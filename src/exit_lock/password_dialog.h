@@ -100,7 +100,7 @@ class PasswordDialogState final : public ui::ScreenState {
   void _onCountdownTick();
   void _close(bool result);
   // Brings the child widgets in line with the fields.
-  void _build();
+  void _syncWidgets();
   void _scheduleWaitRefresh(double leftMs);
 
   QString _input;

@@ -65,7 +65,7 @@ void BusinessFieldsPageState::initState() {
   }
   _spriteQueue = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
   _prepareSpriteOf(0);
-  _build();
+  _syncWidgets();
   _startAnim();
 }
 
@@ -101,7 +101,7 @@ void BusinessFieldsPageState::_onStepTick() {
         scheduler().startDelay(this, kResetDelayMs, [this] { _onReset(); });
       }
     }
-    _build();
+    _syncWidgets();
   });
 }
 
@@ -111,7 +111,7 @@ void BusinessFieldsPageState::_onReset() {
     _visibleCount = 0;
     _cycleDone = false;
     _showFirework = false;
-    _build();
+    _syncWidgets();
   });
 }
 
@@ -122,7 +122,7 @@ void BusinessFieldsPageState::_onBurstStatus(ui::AnimationController::Status sta
   _fireworkController->forwardFromZero();
 }
 
-void BusinessFieldsPageState::_build() {
+void BusinessFieldsPageState::_syncWidgets() {
   if (_showFirework) {
     _fireworkPainter.emplace(*_fireworkController, _burstCount);
   } else {

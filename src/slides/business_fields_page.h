@@ -74,12 +74,13 @@ class BusinessFieldsPageState final : public ui::ScreenState {
 
  private:
   void _prepareSpriteOf(int element);
+  // Starts the step timer; nothing else animates from here.
   void _startAnim();
   void _onStepTick();
   void _onReset();
   void _onBurstStatus(ui::AnimationController::Status status);
   // Brings the reveals, the layout and the painter up to the present state.
-  void _build();
+  void _syncWidgets();
   void _layout();
   QRectF _paintedRect(int k) const;
   void _repaintElement(int k);

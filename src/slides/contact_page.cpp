@@ -47,7 +47,8 @@ std::unique_ptr<ui::ScreenState> ContactPage::createState() const {
 std::vector<ui::GlowRequest> ContactPage::glowsDrawn() {
   std::vector<ui::TextStyle> styles;
   for (int i = 0; i <= kPulseSamples; ++i)
-    styles.push_back(ContactPageState::pulsingWordStyleAt(double(i) / kPulseSamples));
+    styles.push_back(
+        ContactPageState::pulsingWordStyleAt(double(i) / kPulseSamples, ContactPageState::kPulseColorShift));
   return ui::glowRequestsFor(ContactPageState::kPulsingWord, styles);
 }
 
@@ -71,10 +72,9 @@ ContactPageState::ContactPageState(const ContactPage& description) : _chatLine(c
                              word.width() * grow + glow, word.height() * grow + glow);
   brand.overflow = _pulseOverflow;
   _chatLine.addBlock(std::move(brand));
-  _chatLine.addText(kChatAfter, ui::TextSpanStyle()
-                                    .withFontSize(kChatFontSize)
-                                    .withBold(true)
-                                    .withColor(ui::palette::color(kChatColor)));
+  _chatLine.addText(
+      kChatAfter,
+      ui::TextSpanStyle{.fontSize = kChatFontSize, .bold = true, .color = ui::palette::color(kChatColor)});
 }
 
 ContactPageState::~ContactPageState() = default;
@@ -83,6 +83,7 @@ void ContactPageState::initState() {
   ui::ScreenState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseMs);
   _scaleAnim = ui::Tween{1.0, kPulseScaleEnd, ui::curves::elasticOut};
+  _colorAnim = kPulseColorShift;
   _animController->addListener([this] { update(pulseRepaintRect().toAlignedRect().adjusted(-1, -1, 1, 1)); });
   _animController->repeat();
   _layout();
@@ -101,15 +102,15 @@ void ContactPageState::_prepareSprites() {
 
 double ContactPageState::pulsingWordScale() const { return _scaleAnim->at(_animController->value()); }
 
-ui::TextStyle ContactPageState::pulsingWordStyleAt(double v) {
+ui::TextStyle ContactPageState::pulsingWordStyleAt(double v, const ui::ColorTween& colorAnim) {
   ui::TextStyle style = chatStyle();
-  style.color = kPulseColorShift.at(v);
+  style.color = colorAnim.at(v);
   style.shadow = ui::TextShadow{ui::palette::withOpacity(kPulseGlowColor, v), kPulseGlowBlur * v};
   return style;
 }
 
 ui::TextStyle ContactPageState::pulsingWordStyle() const {
-  return pulsingWordStyleAt(_animController->value());
+  return pulsingWordStyleAt(_animController->value(), *_colorAnim);
 }
 
 QRectF ContactPageState::pulseRepaintRect() const {

@@ -72,9 +72,10 @@ class ContactPageState final : public ui::ScreenState {
 
   const ui::AnimationController& animController() const { return *_animController; }
   double pulsingWordScale() const;
-  // The pulsing word's style `v` of the way through a pulse, and at the
-  // present value: colour and glow (the painter scales the word).
-  static ui::TextStyle pulsingWordStyleAt(double v);
+  // The pulsing word's style `v` of the way through a pulse, in the colour
+  // `colorAnim` gives it, and at the present value: colour and glow (the
+  // painter scales the word).
+  static ui::TextStyle pulsingWordStyleAt(double v, const ui::ColorTween& colorAnim);
   ui::TextStyle pulsingWordStyle() const;
   const ui::RichTextLine& chatLine() const { return _chatLine; }
   const ui::TextSprite& phoneSprite() const { return _phoneSprite; }
@@ -99,7 +100,9 @@ class ContactPageState final : public ui::ScreenState {
 
   std::unique_ptr<ui::AnimationController> _animController;
   std::unique_ptr<ui::FrameWorkQueue> _spriteQueue;
+  // Tweens read at the controller's value, not animations of their own.
   std::optional<ui::Tween> _scaleAnim;
+  std::optional<ui::ColorTween> _colorAnim;
 
   ui::TextSprite _phoneSprite;
   ui::TextSprite _webSprite;

@@ -86,10 +86,10 @@ ui::RichTextLine SloganTypingPageState::_doneLine() const { return doneLine(_slo
 
 ui::RichTextLine SloganTypingPageState::doneLine(const QString& slogan) {
   ui::RichTextLine line(baseStyle());
-  line.addText(slogan,
-               ui::TextSpanStyle()
-                   .withLetterSpacing(kDoneLetterSpacing)
-                   .withShadow({ui::palette::withOpacity(kShadowColor, kShadowOpacity), kShadowBlurRadius}));
+  line.addText(slogan, ui::TextSpanStyle{
+                           .letterSpacing = kDoneLetterSpacing,
+                           .shadow = ui::TextShadow{ui::palette::withOpacity(kShadowColor, kShadowOpacity),
+                                                    kShadowBlurRadius}});
   return line;
 }
 
@@ -104,9 +104,8 @@ void SloganTypingPageState::_layOut() {
       _line.addText(typed);
     } else {
       _line.addText(typed.left(at));
-      _line.addText(kHighlight, ui::TextSpanStyle()
-                                    .withColor(ui::palette::color(kHighlightColor))
-                                    .withFontSize(kHighlightFontSize));
+      _line.addText(kHighlight, ui::TextSpanStyle{.fontSize = kHighlightFontSize,
+                                                  .color = ui::palette::color(kHighlightColor)});
       _line.addText(typed.mid(at + kHighlight.size()));
     }
   }

@@ -99,6 +99,7 @@ class SloganTypingPageState final : public ui::ScreenState {
   int _charCount = 0;
   ui::TimerHandle _typingTimer;
   std::unique_ptr<ui::AnimationController> _animController;
+  // A tween sequence read at the controller's value, not an animation of its own.
   std::optional<ui::TweenSequence> _pulseAnim;
   bool _typingDone = false;
 

@@ -60,7 +60,7 @@ class TaviroTypingPageState final : public ui::ScreenState {
   void initState() override;
   void dispose() override;
 
-  const QStringList& frames() const { return _frames; }
+  const QStringList& typedPrefixes() const { return _frames; }
   int frameIndex() const { return _frameIndex; }
   bool typingDone() const { return _typingDone; }
   const ui::AnimationController* animController() const { return _animController.get(); }
@@ -83,6 +83,7 @@ class TaviroTypingPageState final : public ui::ScreenState {
   QRectF _textInkRect() const;
   QPointF _baselineOrigin(const QString& text, const ui::TextStyle& style) const;
 
+  // The typed prefixes, "T" to "TAVIRO": not display frames.
   QStringList _frames;
   int _frameIndex = 0;
   ui::TimerHandle _typingTimer;

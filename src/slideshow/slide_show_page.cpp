@@ -99,7 +99,7 @@ void SlideShowPageState::_startAutoSlide() {
 
 void SlideShowPageState::_stopAndExit() {
   setState([this] { _isDialogOpen = true; });
-  _buildTimeDisplay();
+  _syncBadge();
   _autoSlideTimer.cancel();
   exit_lock::DialogRoute::show(
       exit_lock::DialogRoute::overlayHost(this), _dialog, this, [this](std::optional<bool> result) {
@@ -110,12 +110,12 @@ void SlideShowPageState::_stopAndExit() {
           return;
         }
         setState([this] { _isDialogOpen = false; });
-        _buildTimeDisplay();
+        _syncBadge();
         _startAutoSlide();
       });
 }
 
-void SlideShowPageState::_buildTimeDisplay() {
+void SlideShowPageState::_syncBadge() {
   TimeDisplay badge = timeDisplay()->description();
   badge.enabled = !_isDialogOpen;
   timeDisplay()->setDescription(badge);

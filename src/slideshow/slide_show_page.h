@@ -84,7 +84,7 @@ class SlideShowPageState final : public ui::ScreenState {
   void initState() override;
   void dispose() override;
 
-  ui::PagedView* pagedView() const { return _pageController; }
+  ui::PagedView* pageController() const { return _pageController; }
   int currentPage() const { return _currentPage; }
   bool isDialogOpen() const { return _isDialogOpen; }
   BrandLabel* brandLabel() const { return _brandLabel; }
@@ -103,9 +103,11 @@ class SlideShowPageState final : public ui::ScreenState {
   void _setWindowSize();
   void _sizeGlowCache();
   void _startAutoSlide();
+  // Opens the exit dialog and stops the carousel; only a confirmed code ends
+  // the process, 300 ms later.
   void _stopAndExit();
   // Hands the badge a description that reflects the present state.
-  void _buildTimeDisplay();
+  void _syncBadge();
   void _layoutOverlays();
 
   // The state's own copy: the paged view holds pointers to its pages.

@@ -211,7 +211,7 @@ void SloganTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain() {
 
 void SloganTypingPageTest::inTheKioskEachShowingStartsWhenTheSlideScrollsIn() {
   testing_support::OffscreenKiosk kiosk;
-  auto* view = testing_support::carouselOf(kiosk)->pagedView();
+  auto* view = testing_support::carouselOf(kiosk)->pageController();
   QList<double> builtAt;
   connect(view, &ui::PagedView::pageBuilt, this, [&](int page) {
     if (page == 1) builtAt << kiosk.scheduler().nowMs();

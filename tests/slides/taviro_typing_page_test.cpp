@@ -68,7 +68,7 @@ void TaviroTypingPageTest::timeline() {
   SlideStage stage(kSlide);
   stage.advanceTo(atMs);
   auto* state = stage.state<State>();
-  QCOMPARE(state->frames(), QStringList({"T", "TA", "TAV", "TAVI", "TAVIR", "TAVIRO"}));
+  QCOMPARE(state->typedPrefixes(), QStringList({"T", "TA", "TAV", "TAVI", "TAVIR", "TAVIRO"}));
   QCOMPARE(state->frameIndex(), frameIndex);
   QCOMPARE(state->typingDone(), typingDone);
   QCOMPARE(state->shownText(), shown);

@@ -62,7 +62,7 @@ void ExitFlowTest::badgeIsTheSecondLayerAtItsCorner() {
            slides::kSlideSize.height() - SlideShowPageState::kBadgeBottomInset);
   const QObjectList& layers = carousel->children();
   const auto indexOf = [&](QObject* o) { return layers.indexOf(o); };
-  QVERIFY(indexOf(carousel->pagedView()) < indexOf(badge));
+  QVERIFY(indexOf(carousel->pageController()) < indexOf(badge));
   QVERIFY(indexOf(badge) < indexOf(carousel->brandLabel()));
   // The badge's translucent black shows over the slide.
   const QImage frame = pictures.keep(kiosk.grab(), "badge-layer");
@@ -82,7 +82,7 @@ void ExitFlowTest::doubleTapStopsTheAdvanceAndOpensTheDialog() {
   // The countdown closes it 10 s after it opened; no advance happens before.
   kiosk.advanceTo(3000 + kOpenDelayMs + 9999);
   QCOMPARE(carousel->currentPage(), 0);
-  QCOMPARE(carousel->pagedView()->offset(), 0.0);
+  QCOMPARE(carousel->pageController()->offset(), 0.0);
   QVERIFY(openDialog(kiosk));
 }
 
@@ -159,7 +159,7 @@ void ExitFlowTest::manyOpeningsLeaveOneAdvanceTimer() {
 void ExitFlowTest::slideKeepsAnimatingUnderTheDialog() {
   testing_support::FailurePictures pictures;
   OffscreenKiosk kiosk;
-  auto* view = carouselOf(kiosk)->pagedView();
+  auto* view = carouselOf(kiosk)->pageController();
   int rebuilt = 0;
   connect(view, &ui::PagedView::pageBuilt, this, [&] { ++rebuilt; });
   kiosk.advanceTo(2500);

@@ -29,7 +29,7 @@ constexpr int kLastPage = kPages - 1;
 
 QString builtPages(OffscreenKiosk& kiosk) {
   QStringList pages;
-  for (int page : carouselOf(kiosk)->pagedView()->builtPages()) pages << QString::number(page);
+  for (int page : carouselOf(kiosk)->pageController()->builtPages()) pages << QString::number(page);
   return pages.join(',');
 }
 
@@ -81,7 +81,7 @@ void SlideShowPageTest::pagesAreBuiltOnlyWhileInView() {
 void SlideShowPageTest::everyShowingCreatesOneFreshStateAndWrapScrollsBackAcrossMiddlePages() {
   OffscreenKiosk kiosk;
   QStringList events;
-  auto* view = carouselOf(kiosk)->pagedView();
+  auto* view = carouselOf(kiosk)->pageController();
   connect(view, &ui::PagedView::pageBuilt, this,
           [&](int page) { events << QStringLiteral("+%1").arg(page); });
   connect(view, &ui::PagedView::pageDisposed, this,
@@ -98,7 +98,7 @@ void SlideShowPageTest::everyShowingCreatesOneFreshStateAndWrapScrollsBackAcross
 
 void SlideShowPageTest::movementFollowsEaseInOutOver700ms() {
   OffscreenKiosk kiosk;
-  auto* view = carouselOf(kiosk)->pagedView();
+  auto* view = carouselOf(kiosk)->pageController();
   const double width = view->width();
   // Several points of the curve, so that a linear or late-starting movement fails. Frames fall on
   // multiples of 1000/60 ms, and every instant here is one.
@@ -145,7 +145,7 @@ void SlideShowPageTest::windowLockIsSentOnceAfterFirstFrameInOrder() {
 void SlideShowPageTest::userInputDoesNotMovePages() {
   OffscreenKiosk kiosk;
   kiosk.advanceTo(1000);
-  auto* view = carouselOf(kiosk)->pagedView();
+  auto* view = carouselOf(kiosk)->pageController();
   QWidget* page = view->pageState(0);
   QTest::mousePress(page, Qt::LeftButton, {}, QPoint(900, 900));
   QTest::mouseMove(page, QPoint(100, 900));

@@ -299,10 +299,10 @@ void InputStorm::check() {
     return fail(
         QStringLiteral("page %1 where the advance timer put page %2").arg(c->currentPage()).arg(_page));
   // A stray second advance timer would move the page off the model's schedule.
-  const double settledOffset = double(_page) * c->pagedView()->width();
-  if (now() - _lastAdvanceMs >= kSettledAfterMs && qAbs(c->pagedView()->offset() - settledOffset) > 0.5)
+  const double settledOffset = double(_page) * c->pageController()->width();
+  if (now() - _lastAdvanceMs >= kSettledAfterMs && qAbs(c->pageController()->offset() - settledOffset) > 0.5)
     return fail(QStringLiteral("the view rests at offset %1, not %2")
-                    .arg(c->pagedView()->offset())
+                    .arg(c->pageController()->offset())
                     .arg(settledOffset));
   if (c->isDialogOpen() != (_dialogOpen || _exitAtMs.has_value()))
     return fail(QStringLiteral("the carousel's dialog flag is %1").arg(c->isDialogOpen()));

@@ -25,28 +25,6 @@ struct TextSpanStyle {
   std::optional<TextShadow> shadow;
 
   TextStyle over(const TextStyle& base) const;
-
-  // Chainable setters, because partial designated initialisers trip -Wmissing-field-initializers.
-  TextSpanStyle& withFontSize(double size) {
-    fontSize = size;
-    return *this;
-  }
-  TextSpanStyle& withBold(bool on) {
-    bold = on;
-    return *this;
-  }
-  TextSpanStyle& withLetterSpacing(double spacing) {
-    letterSpacing = spacing;
-    return *this;
-  }
-  TextSpanStyle& withColor(QColor color) {
-    this->color = color;
-    return *this;
-  }
-  TextSpanStyle& withShadow(TextShadow glow) {
-    shadow = glow;
-    return *this;
-  }
 };
 
 // A piece of fixed size laid out like a character: it takes `size` plus its

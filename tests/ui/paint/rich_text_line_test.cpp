@@ -43,7 +43,7 @@ class RichTextLineTest : public QObject {
 void RichTextLineTest::piecesSitSideBySideAndInheritTheBaseStyle() {
   RichTextLine line(kBase);
   line.addText(QStringLiteral("믿을 "))
-      .addText(QStringLiteral("결제"), ui::TextSpanStyle().withFontSize(128).withColor(Qt::cyan));
+      .addText(QStringLiteral("결제"), ui::TextSpanStyle{.fontSize = 128, .color = QColor(Qt::cyan)});
   line.addText(QStringLiteral(" 파트너"));
 
   QCOMPARE(line.pieceCount(), 3);
@@ -103,7 +103,7 @@ void RichTextLineTest::emptyLineKeepsTheBaseHeight() {
 void RichTextLineTest::paintsEachPieceInItsStyleAndBlocksInTheirBoxes() {
   RichTextLine line(kBase);
   QRectF paintedBox;
-  line.addText(QStringLiteral("가"), ui::TextSpanStyle().withColor(Qt::red));
+  line.addText(QStringLiteral("가"), ui::TextSpanStyle{.color = QColor(Qt::red)});
   line.addBlock(InlineBlock(
       QSizeF(100, 100),
       [&](QPainter& p, const QRectF& box) {
@@ -113,7 +113,7 @@ void RichTextLineTest::paintsEachPieceInItsStyleAndBlocksInTheirBoxes() {
         p.drawEllipse(box);
       },
       20));
-  line.addText(QStringLiteral("나"), ui::TextSpanStyle().withColor(Qt::cyan));
+  line.addText(QStringLiteral("나"), ui::TextSpanStyle{.color = QColor(Qt::cyan)});
 
   const QPointF origin(40, 30);
   QImage image(QSize(600, 250), QImage::Format_ARGB32_Premultiplied);
