@@ -57,33 +57,33 @@ class InputStorm {
  private:
   enum class Close { ByInput, ByCountdown };
 
-  OffscreenKiosk& kiosk() { return *_kiosk; }
-  slideshow::SlideShowPageState* carousel();
-  double now();
-  void startKiosk();
+  OffscreenKiosk& _offscreenKiosk() { return *_kiosk; }
+  slideshow::SlideShowPageState* _carousel();
+  double _now();
+  void _startKiosk();
 
   // One random action: a tap, a double tap, a drag, a key...
-  void act(double quietGapMs);
-  void tapDialog(exit_lock::PasswordDialogState* dialog);
-  void typeRightCode(exit_lock::PasswordDialogState* dialog);
-  void tapWindowAt(QPoint at, double holdMs);
-  void doubleTapBadge(double secondTapDelayMs);
-  void drag();
-  void turnWheel();
-  void pressKey();
-  void requestClose();
+  void _act(double quietGapMs);
+  void _tapDialog(exit_lock::PasswordDialogState* dialog);
+  void _typeRightCode(exit_lock::PasswordDialogState* dialog);
+  void _tapWindowAt(QPoint at, double holdMs);
+  void _doubleTapBadge(double secondTapDelayMs);
+  void _drag();
+  void _turnWheel();
+  void _pressKey();
+  void _requestClose();
 
-  void press(QPoint at);
-  void release(QPoint at);
+  void _press(QPoint at);
+  void _release(QPoint at);
   // Advances virtual time, stopping at every instant where the model expects
   // the kiosk to change by itself, and checks the kiosk at each.
-  void advanceTo(double ms);
+  void _advanceTo(double ms);
   // Reads what an input event just did: a dialog opened or closed, a code confirmed.
-  void observeInput();
-  void dialogClosed(Close how);
-  void check();
-  void fail(const QString& what);
-  bool failed() const { return !_violation.isEmpty(); }
+  void _observeInput();
+  void _dialogClosed(Close how);
+  void _check();
+  void _fail(const QString& what);
+  bool _failed() const { return !_violation.isEmpty(); }
 
   QRandomGenerator _random;
   std::unique_ptr<OffscreenKiosk> _kiosk;
