@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace app_input_storm_test {
+
 using testing_support::InputStorm;
 using testing_support::StormFigures;
 
@@ -70,4 +72,7 @@ void InputStormTest::sameSeedSameStorm() {
 }
 
 KIOSK_TEST_MAIN(InputStormTest)
+
+}  // namespace app_input_storm_test
+
 #include "input_storm_test.moc"

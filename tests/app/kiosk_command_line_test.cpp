@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace app_kiosk_command_line_test {
+
 using Action = app::KioskCommand::Action;
 
 class KioskCommandLineTest : public QObject {
@@ -122,4 +124,7 @@ void KioskCommandLineTest::checkConfigDefaultsToTheFileStartUpReads() {
 }
 
 KIOSK_TEST_MAIN(KioskCommandLineTest)
+
+}  // namespace app_kiosk_command_line_test
+
 #include "kiosk_command_line_test.moc"

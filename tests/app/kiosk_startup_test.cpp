@@ -6,10 +6,12 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(host::Display)
+
+namespace app_kiosk_startup_test {
+
 using testing_support::FakeDisplayInfo;
 using testing_support::RecordingWindowController;
-
-Q_DECLARE_METATYPE(host::Display)
 
 namespace {
 
@@ -130,4 +132,7 @@ void KioskStartupTest::windowRefusesCloseRequests() {
 }
 
 KIOSK_TEST_MAIN(KioskStartupTest)
+
+}  // namespace app_kiosk_startup_test
+
 #include "kiosk_startup_test.moc"

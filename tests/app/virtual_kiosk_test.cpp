@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+namespace app_virtual_kiosk_test {
+
 namespace {
 
 // How far the ink over a region (every channel's distance from the slide's
@@ -107,4 +109,7 @@ void VirtualKioskTest::outputShowsTheWindowFitted() {
 }
 
 KIOSK_TEST_MAIN(VirtualKioskTest)
+
+}  // namespace app_virtual_kiosk_test
+
 #include "virtual_kiosk_test.moc"

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace exit_lock_password_dialog_picture_test {
+
 using exit_lock::DigitIndicator;
 using exit_lock::PasswordDialogState;
 using testing_support::colorNear;
@@ -203,4 +205,7 @@ void PasswordDialogPictureTest::waitLineTakesTheErrorLinePlaceInRed() {
 }
 
 KIOSK_TEST_MAIN(PasswordDialogPictureTest)
+
+}  // namespace exit_lock_password_dialog_picture_test
+
 #include "password_dialog_picture_test.moc"

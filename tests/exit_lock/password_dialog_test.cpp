@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace exit_lock_password_dialog_test {
+
 using exit_lock::DialogRoute;
 using exit_lock::PasswordDialogState;
 using testing_support::pressKeys;
@@ -231,4 +233,7 @@ void PasswordDialogTest::barrierTapLeavesDialogOpen() {
 }
 
 KIOSK_TEST_MAIN(PasswordDialogTest)
+
+}  // namespace exit_lock_password_dialog_test
+
 #include "password_dialog_test.moc"

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace exit_lock_wrong_code_throttle_test {
+
 using exit_lock::PasswordDialogState;
 using exit_lock::WrongCodeThrottle;
 using testing_support::OffscreenKiosk;
@@ -49,7 +51,11 @@ QString waitLine(const QString& wait) {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(QList<Attempt>)
+}  // namespace exit_lock_wrong_code_throttle_test
+
+Q_DECLARE_METATYPE(QList<exit_lock_wrong_code_throttle_test::Attempt>)
+
+namespace exit_lock_wrong_code_throttle_test {
 
 // The limit in force through the real carousel and dialog, in virtual time.
 class WrongCodeThrottleTest : public QObject {
@@ -163,4 +169,7 @@ void WrongCodeThrottleTest::waitLineCountsDownAndShowsOnOpening() {
 }
 
 KIOSK_TEST_MAIN(WrongCodeThrottleTest)
+
+}  // namespace exit_lock_wrong_code_throttle_test
+
 #include "wrong_code_throttle_test.moc"

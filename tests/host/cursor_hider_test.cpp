@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace host_cursor_hider_test {
+
 namespace {
 
 // One line of a pointer timeline: at a virtual instant, a real mouse move or
@@ -22,8 +24,12 @@ bool cursorHidden() {
 
 }  // namespace
 
+}  // namespace host_cursor_hider_test
+
 Q_DECLARE_METATYPE(settings::CursorMode)
-Q_DECLARE_METATYPE(Timeline)
+Q_DECLARE_METATYPE(host_cursor_hider_test::Timeline)
+
+namespace host_cursor_hider_test {
 
 class CursorHiderTest : public QObject {
   Q_OBJECT
@@ -107,4 +113,7 @@ void CursorHiderTest::pointerTimeline() {
 }
 
 KIOSK_TEST_MAIN(CursorHiderTest)
+
+}  // namespace host_cursor_hider_test
+
 #include "cursor_hider_test.moc"

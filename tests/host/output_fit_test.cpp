@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace host_output_fit_test {
+
 namespace {
 
 const QSize kDesign(1080, 1920);
@@ -65,4 +67,7 @@ void OutputFitTest::fitsTheDesign() {
 }
 
 KIOSK_TEST_APPLESS_MAIN(OutputFitTest)
+
+}  // namespace host_output_fit_test
+
 #include "output_fit_test.moc"

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+namespace host_service_notifier_test {
+
 namespace {
 
 // A datagram socket standing in for the service manager's notification socket.
@@ -108,4 +110,7 @@ void ServiceNotifierTest::watchdogIntervalComesFromTheEnvironment() {
 }
 
 KIOSK_TEST_MAIN(ServiceNotifierTest)
+
+}  // namespace host_service_notifier_test
+
 #include "service_notifier_test.moc"

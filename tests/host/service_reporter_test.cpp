@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace host_service_reporter_test {
+
 namespace {
 
 // Records every message with the virtual instant it was sent at.
@@ -142,4 +144,7 @@ void ServiceReporterTest::nobodyListeningMeansNoMessageAndNoTimer() {
 }
 
 KIOSK_TEST_MAIN(ServiceReporterTest)
+
+}  // namespace host_service_reporter_test
+
 #include "service_reporter_test.moc"

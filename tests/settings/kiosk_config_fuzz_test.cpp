@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+namespace settings_kiosk_config_fuzz_test {
+
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -202,4 +204,7 @@ void KioskConfigFuzzTest::mutatedFilesLoadOrGiveOneLine() {
 }
 
 KIOSK_TEST_MAIN(KioskConfigFuzzTest)
+
+}  // namespace settings_kiosk_config_fuzz_test
+
 #include "kiosk_config_fuzz_test.moc"

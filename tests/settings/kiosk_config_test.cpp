@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace settings_kiosk_config_test {
+
 using testing_support::readFile;
 
 namespace {
@@ -516,4 +518,7 @@ void KioskConfigTest::userFileWinsOnlyWhenItExists() {
 }
 
 KIOSK_TEST_MAIN(KioskConfigTest)
+
+}  // namespace settings_kiosk_config_test
+
 #include "kiosk_config_test.moc"

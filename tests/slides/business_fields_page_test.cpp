@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+namespace slides_business_fields_page_test {
+
 using slides::BusinessFieldsPage;
 using slides::BusinessFieldsPageState;
 using testing_support::colorNear;
@@ -231,4 +233,7 @@ void BusinessFieldsPageTest::burstFrameRepaintsOnlyAroundTheCanvas() {
 }
 
 KIOSK_TEST_MAIN(BusinessFieldsPageTest)
+
+}  // namespace slides_business_fields_page_test
+
 #include "business_fields_page_test.moc"

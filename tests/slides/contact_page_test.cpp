@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+namespace slides_contact_page_test {
+
 using slides::ContactPage;
 using testing_support::colorNear;
 using testing_support::countPixels;
@@ -218,4 +220,7 @@ void ContactPageTest::linesAreRenderedAheadALineAFrame() {
 }
 
 KIOSK_TEST_MAIN(ContactPageTest)
+
+}  // namespace slides_contact_page_test
+
 #include "contact_page_test.moc"

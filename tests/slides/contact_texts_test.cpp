@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace slides_contact_texts_test {
+
 using settings::ContactTexts;
 
 namespace {
@@ -87,4 +89,7 @@ void ContactTextsTest::phoneIsMeasuredWithItsPrefix() {
 }
 
 KIOSK_TEST_MAIN(ContactTextsTest)
+
+}  // namespace slides_contact_texts_test
+
 #include "contact_texts_test.moc"

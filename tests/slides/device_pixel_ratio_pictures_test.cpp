@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace slides_device_pixel_ratio_pictures_test {
+
 using slides::SloganTypingPageState;
 using slides::TaviroTypingPageState;
 using testing_support::SlideStage;
@@ -138,4 +140,7 @@ int runDevicePixelRatioPicturesTest(int argc, char** argv) {
 }
 }  // namespace
 KIOSK_TEST_CUSTOM_MAIN(runDevicePixelRatioPicturesTest)
+
+}  // namespace slides_device_pixel_ratio_pictures_test
+
 #include "device_pixel_ratio_pictures_test.moc"

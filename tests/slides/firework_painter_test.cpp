@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace slides_firework_painter_test {
+
 using slides::FireworkPainter;
 
 namespace {
@@ -203,4 +205,7 @@ void FireworkPainterTest::dotsAboveTheTopEdgeAreNotClipped() {
 }
 
 KIOSK_TEST_MAIN(FireworkPainterTest)
+
+}  // namespace slides_firework_painter_test
+
 #include "firework_painter_test.moc"

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+namespace slides_slogan_typing_page_test {
+
 using slides::SloganTypingPage;
 using slides::SloganTypingPageState;
 using testing_support::SlideStage;
@@ -78,7 +80,7 @@ void SloganTypingPageTest::timeline() {
   QCOMPARE(state->slogan().size(), 14);
   QCOMPARE(state->charCount(), charCount);
   QCOMPARE(state->typingDone(), typingDone);
-  QCOMPARE(::pieces(state), pieces);
+  QCOMPARE(slides_slogan_typing_page_test::pieces(state), pieces);
   const ui::RichTextLine& line = state->line();
   for (int i = 0; i < line.pieceCount(); ++i) {
     const ui::TextStyle& style = line.pieceStyle(i);
@@ -270,4 +272,7 @@ void SloganTypingPageTest::pulsingDoneViewLeavesNoHoleInTheSlide() {
 }
 
 KIOSK_TEST_MAIN(SloganTypingPageTest)
+
+}  // namespace slides_slogan_typing_page_test
+
 #include "slogan_typing_page_test.moc"

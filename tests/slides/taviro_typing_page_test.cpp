@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+namespace slides_taviro_typing_page_test {
+
 using slides::TaviroTypingPage;
 using slides::TaviroTypingPageState;
 using testing_support::SlideStage;
@@ -231,4 +233,7 @@ void TaviroTypingPageTest::pulseGlowsAndMasksAreMadeWhileTypingAndMasksGoWithThe
 }
 
 KIOSK_TEST_MAIN(TaviroTypingPageTest)
+
+}  // namespace slides_taviro_typing_page_test
+
 #include "taviro_typing_page_test.moc"

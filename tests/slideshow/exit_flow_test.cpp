@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+namespace slideshow_exit_flow_test {
+
 using slideshow::SlideShowPageState;
 using testing_support::carouselOf;
 using testing_support::doubleTapBadge;
@@ -208,4 +210,7 @@ void ExitFlowTest::barrierTapLeavesTheDialogOpen() {
 }
 
 KIOSK_TEST_MAIN(ExitFlowTest)
+
+}  // namespace slideshow_exit_flow_test
+
 #include "exit_flow_test.moc"

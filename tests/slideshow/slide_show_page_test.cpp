@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+namespace slideshow_slide_show_page_test {
+
 using slideshow::SlideShowPageState;
 using testing_support::carouselOf;
 using testing_support::OffscreenKiosk;
@@ -219,4 +221,7 @@ void SlideShowPageTest::glowBudgetHoldsACycleAndNoMore() {
 }
 
 KIOSK_TEST_MAIN(SlideShowPageTest)
+
+}  // namespace slideshow_slide_show_page_test
+
 #include "slide_show_page_test.moc"

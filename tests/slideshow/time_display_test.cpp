@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace slideshow_time_display_test {
+
 using slideshow::TimeDisplay;
 using slideshow::TimeDisplayState;
 
@@ -61,7 +63,11 @@ struct BadgeHarness {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(QList<Tap>)
+}  // namespace slideshow_time_display_test
+
+Q_DECLARE_METATYPE(QList<slideshow_time_display_test::Tap>)
+
+namespace slideshow_time_display_test {
 
 class TimeDisplayTest : public QObject {
   Q_OBJECT
@@ -233,4 +239,7 @@ void TimeDisplayTest::tickRepaintsOnlyTheBadge() {
 }
 
 KIOSK_TEST_MAIN(TimeDisplayTest)
+
+}  // namespace slideshow_time_display_test
+
 #include "time_display_test.moc"

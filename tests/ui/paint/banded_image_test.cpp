@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+namespace ui_paint_banded_image_test {
+
 namespace {
 
 constexpr QSize kCanvas(720, 640);
@@ -42,7 +44,11 @@ struct Look {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Look)
+}  // namespace ui_paint_banded_image_test
+
+Q_DECLARE_METATYPE(ui_paint_banded_image_test::Look)
+
+namespace ui_paint_banded_image_test {
 
 namespace {
 
@@ -153,4 +159,7 @@ void BandedImageTest::keepsTheWorkOnThePaintingThread() {
 }
 
 KIOSK_TEST_MAIN(BandedImageTest)
+
+}  // namespace ui_paint_banded_image_test
+
 #include "banded_image_test.moc"

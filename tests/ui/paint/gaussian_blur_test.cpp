@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace ui_paint_gaussian_blur_test {
+
 namespace {
 
 // Width 37 leaves padding at the end of every Alpha8 scan line.
@@ -189,4 +191,7 @@ void GaussianBlurTest::coloredBlurScalesThePremultipliedColorByCoverage() {
 }
 
 KIOSK_TEST_MAIN(GaussianBlurTest)
+
+}  // namespace ui_paint_gaussian_blur_test
+
 #include "gaussian_blur_test.moc"

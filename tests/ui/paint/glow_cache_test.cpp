@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_glow_cache_test {
+
 namespace {
 
 constexpr qsizetype kRoomyBudget = 48 * 1024 * 1024;
@@ -83,7 +85,11 @@ int coverageAt(const ui::GlowCache::Glow& glow, QPoint fromBaseline) {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Request)
+}  // namespace ui_paint_glow_cache_test
+
+Q_DECLARE_METATYPE(ui_paint_glow_cache_test::Request)
+
+namespace ui_paint_glow_cache_test {
 
 class GlowCacheTest : public QObject {
   Q_OBJECT
@@ -404,4 +410,7 @@ void GlowCacheTest::stepsGrowWithThePixelsTheGlowIsKeptAt() {
 }
 
 KIOSK_TEST_MAIN(GlowCacheTest)
+
+}  // namespace ui_paint_glow_cache_test
+
 #include "glow_cache_test.moc"

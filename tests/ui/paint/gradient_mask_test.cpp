@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_gradient_mask_test {
+
 class GradientMaskTest : public QObject {
   Q_OBJECT
 
@@ -50,4 +52,7 @@ void GradientMaskTest::bandsOfRowsLeaveWhatTheWholeCallLeaves() {
 }
 
 KIOSK_TEST_MAIN(GradientMaskTest)
+
+}  // namespace ui_paint_gradient_mask_test
+
 #include "gradient_mask_test.moc"

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace ui_paint_ink_bounds_test {
+
 namespace {
 
 // An image of `format` that is clear but for the given pixels, each set to a
@@ -70,4 +72,7 @@ void InkBoundsTest::marginStaysInsideTheImage() {
 }
 
 KIOSK_TEST_GUILESS_MAIN(InkBoundsTest)
+
+}  // namespace ui_paint_ink_bounds_test
+
 #include "ink_bounds_test.moc"

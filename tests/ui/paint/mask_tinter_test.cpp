@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_mask_tinter_test {
+
 namespace {
 
 constexpr QRgb kCyan = 0xFF18FFFF;
@@ -353,4 +355,7 @@ void MaskTinterTest::pulsedGlowOfALowerRatioIsScaledByQtAlone() {
 }
 
 KIOSK_TEST_MAIN(MaskTinterTest)
+
+}  // namespace ui_paint_mask_tinter_test
+
 #include "mask_tinter_test.moc"

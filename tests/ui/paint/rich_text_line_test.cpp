@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_rich_text_line_test {
+
 using ui::InlineBlock;
 using ui::RichTextLine;
 using ui::TextStyle;
@@ -135,4 +137,7 @@ void RichTextLineTest::paintsEachPieceInItsStyleAndBlocksInTheirBoxes() {
 }
 
 KIOSK_TEST_MAIN(RichTextLineTest)
+
+}  // namespace ui_paint_rich_text_line_test
+
 #include "rich_text_line_test.moc"

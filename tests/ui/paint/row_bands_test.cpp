@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_row_bands_test {
+
 namespace {
 
 // What the prepared images hold: a smoothly scaled image, large text filled
@@ -74,4 +76,7 @@ void RowBandsTest::bandsPaintWhatOnePaintOfTheWholeImageDoes() {
 }
 
 KIOSK_TEST_MAIN(RowBandsTest)
+
+}  // namespace ui_paint_row_bands_test
+
 #include "row_bands_test.moc"

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_scale_down_to_fit_test {
+
 class ScaleDownToFitTest : public QObject {
   Q_OBJECT
 
@@ -33,4 +35,7 @@ void ScaleDownToFitTest::fitScalesDownNeverUp() {
 }
 
 KIOSK_TEST_GUILESS_MAIN(ScaleDownToFitTest)
+
+}  // namespace ui_paint_scale_down_to_fit_test
+
 #include "scale_down_to_fit_test.moc"

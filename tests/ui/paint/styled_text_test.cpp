@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_styled_text_test {
+
 namespace {
 
 ui::TextStyle bigStyle(double size, std::optional<ui::TextShadow> shadow = std::nullopt) {
@@ -134,4 +136,7 @@ int runStyledTextTest(int argc, char** argv) {
 }
 }  // namespace
 KIOSK_TEST_CUSTOM_MAIN(runStyledTextTest)
+
+}  // namespace ui_paint_styled_text_test
+
 #include "styled_text_test.moc"

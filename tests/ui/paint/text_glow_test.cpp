@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_text_glow_test {
+
 namespace {
 
 // The coverage as Qt leaves it when the glyphs are drawn straight into a mask.
@@ -61,4 +63,7 @@ void TextGlowTest::coverageIsTheGlyphsCoverage() {
 }
 
 KIOSK_TEST_MAIN(TextGlowTest)
+
+}  // namespace ui_paint_text_glow_test
+
 #include "text_glow_test.moc"

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace ui_paint_text_run_masks_test {
+
 namespace {
 
 constexpr QRgb kBackground = 0xFF311B92;
@@ -203,4 +205,7 @@ void TextRunMasksTest::keepsWhatFitsItsBudgetAndNoMore() {
 }
 
 KIOSK_TEST_MAIN(TextRunMasksTest)
+
+}  // namespace ui_paint_text_run_masks_test
+
 #include "text_run_masks_test.moc"

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_text_run_test {
+
 class TextRunTest : public QObject {
   Q_OBJECT
 
@@ -59,5 +61,7 @@ int runTextRunTest(int argc, char** argv) {
 }
 }  // namespace
 KIOSK_TEST_CUSTOM_MAIN(runTextRunTest)
+
+}  // namespace ui_paint_text_run_test
 
 #include "text_run_test.moc"

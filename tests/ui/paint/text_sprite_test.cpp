@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_text_sprite_test {
+
 namespace {
 
 const QString kText = QStringLiteral("02:45");
@@ -72,7 +74,11 @@ WholeBox wholeBox(const QString& text, const ui::TextStyle& s, qreal ratio) {
 
 }  // namespace
 
+}  // namespace ui_paint_text_sprite_test
+
 Q_DECLARE_METATYPE(ui::TextStyle)
+
+namespace ui_paint_text_sprite_test {
 
 class TextSpriteTest : public QObject {
   Q_OBJECT
@@ -255,4 +261,7 @@ void TextSpriteTest::keepsOnlyItsInkAndPaintsTheWholeBoxsPixels() {
 }
 
 KIOSK_TEST_MAIN(TextSpriteTest)
+
+}  // namespace ui_paint_text_sprite_test
+
 #include "text_sprite_test.moc"

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+namespace ui_paint_text_style_test {
+
 namespace {
 
 ui::TextStyle styleOf(double size, bool bold, double letterSpacing) {
@@ -72,5 +74,7 @@ int runTextStyleTest(int argc, char** argv) {
 }
 }  // namespace
 KIOSK_TEST_CUSTOM_MAIN(runTextStyleTest)
+
+}  // namespace ui_paint_text_style_test
 
 #include "text_style_test.moc"

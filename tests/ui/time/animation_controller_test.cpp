@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace ui_time_animation_controller_test {
+
 using Status = ui::AnimationController::Status;
 
 class AnimationControllerTest : public QObject {
@@ -112,4 +114,7 @@ void AnimationControllerTest::forwardFromNextFrameCountsWholeFramesFromTheFrameA
 }
 
 KIOSK_TEST_GUILESS_MAIN(AnimationControllerTest)
+
+}  // namespace ui_time_animation_controller_test
+
 #include "animation_controller_test.moc"

@@ -6,8 +6,15 @@
 
 #include <cmath>
 
+namespace ui_time_curves_test {
+
 using Fn = double (*)(double);
-Q_DECLARE_METATYPE(Fn)
+
+}  // namespace ui_time_curves_test
+
+Q_DECLARE_METATYPE(ui_time_curves_test::Fn)
+
+namespace ui_time_curves_test {
 
 class CurvesTest : public QObject {
   Q_OBJECT
@@ -108,4 +115,7 @@ void CurvesTest::tweenSequenceSplitsByWeightAndBoundaryBelongsToLaterItem() {
 }
 
 KIOSK_TEST_GUILESS_MAIN(CurvesTest)
+
+}  // namespace ui_time_curves_test
+
 #include "curves_test.moc"

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace ui_time_qt_scheduler_test {
+
 // The product's scheduler on real Qt timers. Unlike every other unit test this
 // one waits on the wall clock, because real timers are what it is about; it
 // checks order and counts with generous deadlines, never how fast anything ran.
@@ -147,4 +149,7 @@ void QtSchedulerTest::timersFireWhileEveryFrameOverrunsItsPeriod() {
 }
 
 KIOSK_TEST_MAIN(QtSchedulerTest)
+
+}  // namespace ui_time_qt_scheduler_test
+
 #include "qt_scheduler_test.moc"

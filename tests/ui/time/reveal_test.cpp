@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace ui_time_reveal_test {
+
 using ui::Reveal;
 
 namespace {
@@ -121,4 +123,7 @@ void RevealTest::transformScalesAboutCentreThenMovesByOwnSize() {
 }
 
 KIOSK_TEST_MAIN(RevealTest)
+
+}  // namespace ui_time_reveal_test
+
 #include "reveal_test.moc"

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace ui_time_scheduler_test {
+
 namespace {
 
 // A scheduler whose event source is the test itself, so a tick can be
@@ -119,4 +121,7 @@ void SchedulerTest::cancelStopsPeriodicTimerFromInsideItsOwnCallback() {
 }
 
 KIOSK_TEST_GUILESS_MAIN(SchedulerTest)
+
+}  // namespace ui_time_scheduler_test
+
 #include "scheduler_test.moc"
