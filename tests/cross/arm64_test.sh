@@ -28,12 +28,12 @@ EMULATOR=qemu-aarch64-static
 command -v "$EMULATOR" >/dev/null || e2e_fail "$EMULATOR is missing: bash scripts/install-deps.sh --arm64"
 
 # How far the two builds' pictures may be apart. Measured on Debian 12's Qt
-# 6.4.2: the arm64 pictures differ from the amd64 ones only on the edges of
-# text drawn with a gradient and a shadow (Qt blends there with NEON code on
-# arm64, SSE2 on amd64, and GCC fuses multiply-adds on arm64), by 1 level on
+# 6.4.2: the arm64 pictures differ from the amd64 ones only on the
+# antialiased edges of the slogans' gradient text and shadow, where Qt's
+# blending code differs by CPU (SSE2 on amd64, NEON on arm64), by 1 level on
 # up to 9050 pixels of a frame (0.44 %) and by 2 levels on up to 11; the
 # first frame, on a plain background, is the same to the bit. A slide drawn
-# one pixel off, another frame or a colour off by 3 levels anywhere fails.
+# one pixel off, a frame later or a colour off by 3 levels anywhere fails.
 CROSS_MAX_LEVELS=2
 CROSS_MAX_PIXELS_OVER_ONE_LEVEL=100
 CROSS_MAX_DIFFERING_PERMILLE=10
