@@ -31,5 +31,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # What CPack writes in the package's Architecture field and file name, and
 # what dpkg-shlibdeps is asked to resolve the binaries' libraries for.
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-# Tries of the binaries the build makes go through the emulator.
+# No arm64 machine takes part: a configure check or a test that runs a
+# program of this build runs it under qemu-user.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)

@@ -65,8 +65,8 @@ pkg_expect_hardened_binaries "$ROOT"
 for binary in "${PKG_BINARIES[@]}"; do
   readelf -hW "$ROOT/$binary" | grep -q 'Machine: *AArch64' || e2e_fail "$binary is not an arm64 program"
 done
-# Every library a program needs is one of the arm64 packages' that Depends
-# names: a library of the amd64 side would have given an amd64 package name.
+# Depends names the arm64 package of every library the programs link, so
+# dpkg-shlibdeps did look at the arm64 libraries and missed none.
 for library in $(for binary in "${PKG_BINARIES[@]}"; do readelf -dW "$ROOT/$binary"; done |
   sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
   owner=$({ dpkg -S "aarch64-linux-gnu/$library" 2>/dev/null || true; } | awk -F': ' -v tail="/aarch64-linux-gnu/$library" \
@@ -75,7 +75,7 @@ for library in $(for binary in "${PKG_BINARIES[@]}"; do readelf -dW "$ROOT/$bina
   dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$owner" || e2e_fail "Depends lacks $owner (for $library)"
 done
 pkg_expect_lintian_clean "$deb" "$E2E_TMP/lintian.log"
-echo "cross: package $(basename "$deb"), $(stat -c %s "$deb") bytes; lintian: $(grep -c '^[EW]: ' "$E2E_TMP/lintian.log" || true) warnings, no error"
+echo "cross: package $(basename "$deb"), $(stat -c %s "$deb") bytes; lintian: no error, $(grep -c '^W: ' "$E2E_TMP/lintian.log" || true) warnings"
 echo "cross: Depends: $(dpkg-deb -f "$deb" Depends)"
 
 # Runs an arm64 program of the package under the emulator.
