@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 arch=amd64
 while [ $# -gt 0 ]; do
   case $1 in
-    --arch) arch=${2:-}; shift 2 || true ;;
+    --arch) [ $# -ge 2 ] || { arch=usage; break; }; arch=$2; shift 2 ;;
     --arch=*) arch=${1#--arch=}; shift ;;
     *) arch=usage; break ;;
   esac
@@ -18,13 +18,13 @@ done
 case $arch in
   amd64)
     bash scripts/install-deps.sh
-    build=build-package
+    build="build-package"
     configure=()
     cpack_env=()
     ;;
   arm64)
     bash scripts/install-deps.sh --arm64
-    build=build-package-arm64
+    build="build-package-arm64"
     configure=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-arm64.cmake")
     # dpkg-shlibdeps reads the arm64 libraries' symbols files and names
     # their arm64 packages.
