@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs every Debian package the kiosk needs to build, run and be tested.
 # Safe to run again: packages already present are left alone.
+#   --arm64  also what the arm64 cross build and its checks under emulation
+#            need: the arm64 architecture added to dpkg, the cross compiler,
+#            the arm64 libraries beside the amd64 ones, and qemu-user.
 set -euo pipefail
+
+arm64=false
+for argument in "$@"; do
+  case $argument in
+    --arm64) arm64=true ;;
+    *) echo "usage: install-deps.sh [--arm64]" >&2; exit 64 ;;
+  esac
+done
 
 packages=(
   build-essential cmake pkg-config
@@ -16,6 +27,24 @@ packages=(
   # The boot test: a Debian 12 box under QEMU.
   debootstrap qemu-system-x86 e2fsprogs python3
 )
+if $arm64; then
+  # Debian 12's Qt and library dev packages are Multi-Arch: same, so the
+  # arm64 ones install beside the amd64 ones; moc and the other Qt tools
+  # (Multi-Arch: foreign) run from the amd64 install.
+  packages+=(
+    crossbuild-essential-arm64 qemu-user-static
+    qt6-base-dev:arm64 qt6-base-private-dev:arm64 libqt6opengl6-dev:arm64 libgl-dev:arm64
+    libsodium-dev:arm64 libsystemd-dev:arm64 libxcb1-dev:arm64 libxcb-dpms0-dev:arm64
+    libxcb-randr0-dev:arm64 libxcb-xinput-dev:arm64 libx11-dev:arm64
+  )
+fi
+
+if $arm64 && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  [ "$(id -u)" -eq 0 ] || { echo "install-deps: adding the arm64 architecture to dpkg needs root" >&2; exit 1; }
+  # apt lists the arm64 packages only from the next update on, which the
+  # missing packages below then trigger.
+  dpkg --add-architecture arm64
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,14 +1,46 @@
 #!/usr/bin/env bash
-# Builds the Debian package taviro-kiosk_<version>_amd64.deb from a Release
-# build in its own folder (build-package) and prints its path.
+# Builds the Debian package taviro-kiosk_<version>_<arch>.deb from a Release
+# build in its own folder and prints its path.
+#   package.sh                 amd64, built natively in build-package
+#   package.sh --arch arm64    arm64, cross-built in build-package-arm64 with
+#                              Debian's multiarch packages (installed first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DKIOSK_WERROR=ON >/dev/null
-cmake --build build-package -j"$(nproc)" --target taviro-kiosk taviro-kiosk-set-exit-code taviro-kiosk-preview kiosk_package_docs
+arch=amd64
+while [ $# -gt 0 ]; do
+  case $1 in
+    --arch) [ $# -ge 2 ] || { arch=usage; break; }; arch=$2; shift 2 ;;
+    --arch=*) arch=${1#--arch=}; shift ;;
+    *) arch=usage; break ;;
+  esac
+done
+case $arch in
+  amd64)
+    bash scripts/install-deps.sh
+    build="build-package"
+    configure=()
+    cpack_env=()
+    ;;
+  arm64)
+    bash scripts/install-deps.sh --arm64
+    build="build-package-arm64"
+    configure=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-arm64.cmake")
+    # dpkg-shlibdeps reads the arm64 libraries' symbols files and names
+    # their arm64 packages.
+    cpack_env=(DEB_HOST_ARCH=arm64)
+    ;;
+  *)
+    echo "usage: package.sh [--arch amd64|arm64]" >&2
+    exit 64
+    ;;
+esac
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIOSK_WERROR=ON "${configure[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target taviro-kiosk taviro-kiosk-set-exit-code taviro-kiosk-preview \
+  taviro-kiosk-x11-changes kiosk_package_docs
 # cpack runs the install rules, which need every target they name; building
 # only those above keeps tests and benchmarks out of a package build.
-(cd build-package && cpack -G DEB >cpack.log) || { cat build-package/cpack.log >&2; exit 1; }
-deb=$(ls -t "$PWD"/build-package/taviro-kiosk_*_amd64.deb | head -n1)
+(cd "$build" && env "${cpack_env[@]}" cpack -G DEB >cpack.log) || { cat "$build/cpack.log" >&2; exit 1; }
+deb=$(ls -t "$PWD/$build"/taviro-kiosk_*_"$arch".deb | head -n1)
 echo "$deb"

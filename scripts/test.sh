@@ -3,9 +3,11 @@
 # boot test included (the package installed on a Debian 12 box booted under
 # QEMU), then on a build with AddressSanitizer and UndefinedBehaviorSanitizer,
 # end-to-end tests included and the boot test left out (it tests the package,
-# which is built without sanitizers). Any sanitizer report fails the run, even one from a kiosk
-# that an end-to-end test ended with a signal: reports go to files, and the
-# run fails when any file was written.
+# which is built without sanitizers). Between the two, the arm64 package is
+# cross-built and checked against the normal build under qemu-user. Any
+# sanitizer report fails the run, even one from a kiosk that an end-to-end
+# test ended with a signal: reports go to files, and the run fails when any
+# file was written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,11 +16,22 @@ jobs=$(nproc)
 bash scripts/build.sh
 
 started=$SECONDS
-(cd build && ctest --output-on-failure -j"$jobs")
+(cd build && ctest --output-on-failure -j"$jobs" -LE cross)
 plain_seconds=$((SECONDS - started))
 # The boot test's figures (boot to the first slide, restarts): ctest keeps a
 # passing test's output only in its log.
 grep '^boot-test:' build/Testing/Temporary/LastTest.log || true
+
+# The arm64 package: the cross build (and what it needs installed), then its
+# programs under emulation against this build.
+started=$SECONDS
+bash scripts/package.sh --arch arm64 >/dev/null
+arm64_build_seconds=$((SECONDS - started))
+cmake -S . -B build -DKIOSK_ARM64_BUILD="$root/build-package-arm64" >/dev/null
+started=$SECONDS
+(cd build && ctest --output-on-failure -L cross)
+arm64_check_seconds=$((SECONDS - started))
+grep '^cross:' build/Testing/Temporary/LastTest.log || true
 
 started=$SECONDS
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIOSK_WERROR=ON -DKIOSK_SANITIZE=ON >/dev/null
@@ -30,7 +43,7 @@ export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:strict_init_order=1:d
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
 status=0
-(cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE boot) || status=$?
+(cd build-sanitize && ctest --output-on-failure -j"$jobs" -LE 'boot|cross') || status=$?
 sanitize_seconds=$((SECONDS - started))
 
 if compgen -G "$reports/*" >/dev/null; then
@@ -41,5 +54,5 @@ if compgen -G "$reports/*" >/dev/null; then
   done
   status=1
 fi
-echo "test: plain pass ${plain_seconds} s; sanitizer pass (build and tests) ${sanitize_seconds} s"
+echo "test: plain pass ${plain_seconds} s; arm64 pass: cross build and package ${arm64_build_seconds} s, checks under emulation ${arm64_check_seconds} s; sanitizer pass (build and tests) ${sanitize_seconds} s"
 exit "$status"

@@ -1,6 +1,82 @@
 # Helpers for the package and session tests, beside lib.sh (source lib.sh
-# first): waiting with a deadline, the processes under a session, a free
-# display number for a server that xinit starts.
+# first): what every package holds (the amd64 and the arm64 one alike),
+# waiting with a deadline, the processes under a session, a free display
+# number for a server that xinit starts.
+
+# mode owner path: every file the package ships, and nothing else (no test,
+# no benchmark).
+PKG_EXPECTED_FILES="\
+-rw-r----- root/root ./etc/taviro-kiosk/kiosk.conf
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service
+-rwxr-xr-x root/root ./usr/bin/taviro-kiosk
+-rwxr-xr-x root/root ./usr/bin/taviro-kiosk-preview
+-rwxr-xr-x root/root ./usr/bin/taviro-kiosk-set-exit-code
+-rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-session
+-rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-x11-changes
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/copyright
+-rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-preview.1.gz
+-rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-set-exit-code.1.gz
+-rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk.1.gz
+-rw-r--r-- root/root ./usr/share/man/man8/taviro-kiosk-session.8.gz
+-rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf"
+# What the binaries load at run time without linking it, and what the two
+# sessions run; the libraries they link come from shlibdeps.
+PKG_REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd adduser libqt6gui6 libsodium23 libxcb-randr0 libxcb-xinput0)
+# The programs of a package's root, the ones built from this tree.
+PKG_BINARIES=(usr/bin/taviro-kiosk usr/bin/taviro-kiosk-preview usr/bin/taviro-kiosk-set-exit-code
+  usr/lib/taviro-kiosk/taviro-kiosk-x11-changes)
+
+# The package's files, modes and owners are PKG_EXPECTED_FILES.
+pkg_expect_files() {
+  local files
+  files=$(dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | LC_ALL=C sort -k3)
+  [ "$files" = "$PKG_EXPECTED_FILES" ] || e2e_fail "file list of $(basename "$1") differs:
+$(diff <(echo "$PKG_EXPECTED_FILES") <(echo "$files"))"
+}
+
+# The package's Depends name every package of PKG_REQUIRED_DEPENDS.
+pkg_expect_depends() {
+  local depends package
+  depends=$(dpkg-deb -f "$1" Depends)
+  for package in "${PKG_REQUIRED_DEPENDS[@]}"; do
+    echo "$depends" | tr ',|' '\n\n' | grep -Eq "^ *$package( |$)" || e2e_fail "Depends lacks $package: $depends"
+  done
+}
+
+# The package's conffiles and maintainer scripts, its control part extracted
+# into `folder`.
+pkg_expect_control() {
+  local script
+  dpkg-deb -e "$1" "$2"
+  [ "$(cat "$2/conffiles")" = /etc/taviro-kiosk/kiosk.conf ] || e2e_fail "conffiles: $(cat "$2/conffiles")"
+  for script in preinst postinst prerm postrm; do
+    [ -x "$2/$script" ] || e2e_fail "no executable $script"
+  done
+  grep -q 'chmod 0640 "$config"' "$2/postinst" || e2e_fail "postinst does not protect the settings file"
+}
+
+# lintian reports no error about the package; its report goes to `log`.
+pkg_expect_lintian_clean() {
+  timeout 300 lintian --tag-display-limit 0 "$1" >"$2" 2>&1 || true
+  grep -q '^E: ' "$2" && e2e_fail "lintian reports errors about $(basename "$1"):
+$(grep '^E: ' "$2")"
+  return 0
+}
+
+# Stripped binaries with full RELRO (a read-only GOT, bound at start), below
+# an extracted package's root.
+pkg_expect_hardened_binaries() {
+  local binary name
+  for binary in "${PKG_BINARIES[@]}"; do
+    name=$(basename "$binary")
+    [ -f "$1/$binary" ] || e2e_fail "the package has no $binary"
+    readelf -S "$1/$binary" | grep -q '\.symtab' && e2e_fail "$name is not stripped"
+    readelf -lW "$1/$binary" | grep -q GNU_RELRO || e2e_fail "$name has no RELRO segment"
+    readelf -dW "$1/$binary" | grep -Eq 'FLAGS.*BIND_NOW|FLAGS_1.*NOW' || e2e_fail "$name is not linked with -z now"
+  done
+}
 
 # Polls `command...` until it succeeds or `seconds` have passed; returns its
 # last status. Unlike e2e_poll it runs the check in this shell, so a check

@@ -9,27 +9,6 @@ source "$(dirname "$0")/package_lib.sh"
 e2e_setup "$1"
 
 UNITS=(taviro-kiosk-x11.service taviro-kiosk-wayland.service)
-# mode owner path: every file the package ships, and nothing else (no test,
-# no benchmark).
-EXPECTED_FILES="\
--rw-r----- root/root ./etc/taviro-kiosk/kiosk.conf
--rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service
--rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service
--rwxr-xr-x root/root ./usr/bin/taviro-kiosk
--rwxr-xr-x root/root ./usr/bin/taviro-kiosk-preview
--rwxr-xr-x root/root ./usr/bin/taviro-kiosk-set-exit-code
--rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-session
--rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-x11-changes
--rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
--rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/copyright
--rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-preview.1.gz
--rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-set-exit-code.1.gz
--rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk.1.gz
--rw-r--r-- root/root ./usr/share/man/man8/taviro-kiosk-session.8.gz
--rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf"
-# What the binaries load at run time without linking it, and what the two
-# sessions run; the libraries they link come from shlibdeps.
-REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd adduser libqt6gui6 libsodium23 libxcb-randr0 libxcb-xinput0)
 
 # 1. The package, from the binaries of this build.
 (cd "$BIN_DIR" && timeout 300 cpack -G DEB -B "$E2E_TMP/package" >"$E2E_TMP/cpack.log" 2>&1) \
@@ -43,37 +22,19 @@ version=$(dpkg-deb -f "$deb" Version)
   || e2e_fail "wrong package or architecture: $(dpkg-deb -f "$deb" Package Architecture)"
 
 # 2. Control fields and conffiles.
-depends=$(dpkg-deb -f "$deb" Depends)
-for package in "${REQUIRED_DEPENDS[@]}"; do
-  echo "$depends" | tr ',|' '\n\n' | grep -Eq "^ *$package( |$)" || e2e_fail "Depends lacks $package: $depends"
-done
-dpkg-deb -e "$deb" "$E2E_TMP/control"
-[ "$(cat "$E2E_TMP/control/conffiles")" = /etc/taviro-kiosk/kiosk.conf ] \
-  || e2e_fail "conffiles: $(cat "$E2E_TMP/control/conffiles")"
-for script in preinst postinst prerm postrm; do
-  [ -x "$E2E_TMP/control/$script" ] || e2e_fail "no executable $script"
-done
-grep -q 'chmod 0640 "$config"' "$E2E_TMP/control/postinst" || e2e_fail "postinst does not protect the settings file"
+pkg_expect_depends "$deb"
+pkg_expect_control "$deb" "$E2E_TMP/control"
 
 # 3. The file list, with modes and owners.
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | LC_ALL=C sort -k3)
-[ "$files" = "$EXPECTED_FILES" ] || e2e_fail "file list differs:
-$(diff <(echo "$EXPECTED_FILES") <(echo "$files"))"
+pkg_expect_files "$deb"
 
 # 4. Stripped binaries with full RELRO (a read-only GOT, bound at start).
 ROOT="$E2E_TMP/root"
 dpkg-deb -x "$deb" "$ROOT"
-for binary in "$ROOT"/usr/bin/* "$ROOT"/usr/lib/taviro-kiosk/taviro-kiosk-x11-changes; do
-  name=$(basename "$binary")
-  readelf -S "$binary" | grep -q '\.symtab' && e2e_fail "$name is not stripped"
-  readelf -lW "$binary" | grep -q GNU_RELRO || e2e_fail "$name has no RELRO segment"
-  readelf -dW "$binary" | grep -Eq 'FLAGS.*BIND_NOW|FLAGS_1.*NOW' || e2e_fail "$name is not linked with -z now"
-done
+pkg_expect_hardened_binaries "$ROOT"
 
 # 5. lintian: no error.
-timeout 300 lintian --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1 || true
-grep -q '^E: ' "$E2E_TMP/lintian.log" && e2e_fail "lintian reports errors:
-$(grep '^E: ' "$E2E_TMP/lintian.log")"
+pkg_expect_lintian_clean "$deb" "$E2E_TMP/lintian.log"
 
 # 6. systemd-analyze verify: not a word about either unit. It returns 0 on
 # some errors (an unknown Restart= value only warns), so any output fails.

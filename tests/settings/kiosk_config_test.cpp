@@ -4,6 +4,7 @@
 #include "support/test_registry.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -260,6 +261,15 @@ void KioskConfigTest::refusesBadFilesNamingTheLine() {
   QFETCH(QByteArray, text);
   QFETCH(int, line);
   QFETCH(QString, problem);
+  // The arm64 check (tests/cross) hands these same files to both builds'
+  // --check-config: one table of bad files, wherever it is read.
+  if (const QString out = qEnvironmentVariable("KIOSK_BAD_SETTINGS_OUT"); !out.isEmpty()) {
+    QString name = QString::fromUtf8(QTest::currentDataTag());
+    name.replace(QRegularExpression("[^A-Za-z0-9.-]"), "_");
+    const QString copy = QDir(out).filePath(name + ".conf");
+    QVERIFY2(!QFile::exists(copy), qPrintable("two rows are both written as " + copy));
+    testing_support::writeFile(copy, text);
+  }
   QTemporaryDir dir;
   const QString path = writeFile(dir, text);
   const settings::KioskConfigLoad load = settings::loadKioskConfig(path, longerThanForty);
