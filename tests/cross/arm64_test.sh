@@ -143,7 +143,7 @@ TABLE="$E2E_TMP/bad-files"
 mkdir -p "$TABLE"
 KIOSK_BAD_SETTINGS_OUT="$TABLE" QT_QPA_PLATFORM=offscreen "$BIN_DIR/kiosk_tests" settings/kiosk_config_test \
   refusesBadFilesNamingTheLine >"$E2E_TMP/table.log" 2>&1 || e2e_fail "the loader's table test failed: $(tail -n 20 "$E2E_TMP/table.log")"
-rows=$(grep -c '^PASS   : KioskConfigTest::refusesBadFilesNamingTheLine(' "$E2E_TMP/table.log" || true)
+rows=$(grep -cE '^PASS   : ([A-Za-z0-9_]+::)?KioskConfigTest::refusesBadFilesNamingTheLine\(' "$E2E_TMP/table.log" || true)
 files=("$TABLE"/*.conf)
 [ "$rows" -gt 0 ] && [ ${#files[@]} = "$rows" ] || e2e_fail "the table has $rows rows, ${#files[@]} files were written"
 
