@@ -21,7 +21,8 @@
 # Needs root, debootstrap, qemu-system-x86_64 (qemu-system-aarch64 for
 # arm64, which installs what it needs) and the network to the Debian archive;
 # the base root is cached (BOOT_CACHE), so a rerun is quick. Keeps its work
-# in BOOT_WORK (default: a folder beside BIN_DIR) when it fails.
+# in BOOT_WORK (default: a folder beside BIN_DIR) when it fails, and when
+# BOOT_KEEP=1 after a pass too (to look at its screendumps).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -95,9 +96,6 @@ declare -A CASES=(
   [arm64-x11]="x11 1080x1920 0 exit"
   [arm64-wayland]="wayland 1080x1920 0 exit"
 )
-# The arm64 cases' box is emulated Arm, several times slower than the
-# emulated PC: its deadlines stretch by this much.
-declare -A DEADLINE_SCALE=([amd64]=1 [arm64]=3)
 
 settings="$WORK/root/etc/taviro-kiosk/kiosk.conf"
 cp -p "$settings" "$WORK/kiosk.conf"
@@ -118,13 +116,13 @@ for name in "${cases[@]}"; do
     --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
     --image "$WORK/$name/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \
-    --arch "$BOOT_ARCH" --deadline-scale "${DEADLINE_SCALE[$BOOT_ARCH]}" \
+    --arch "$BOOT_ARCH" \
     || status=1
   rm -f "$WORK/$name/disk.img"
   phase "$name: boot and checks"
 done
 
-if [ $status = 0 ]; then
+if [ $status = 0 ] && [ "${BOOT_KEEP:-0}" != 1 ]; then
   rm -rf "$WORK"
 else
   boot_log "kept for a look: $WORK"

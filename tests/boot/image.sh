@@ -208,7 +208,10 @@ if step; then
   modprobe virtio_pci && modprobe virtio_blk
   n=0
   while [ ! -b /dev/vda ] && [ \$n -lt 300 ]; do sleep 0.1; n=\$((n + 1)); done
-  tar --xattrs --numeric-owner --one-file-system -C / -cf /dev/vda . && sync && echo "boot-test-guest: done"
+  # Status 1: a file changed while it was read, which here is only a mount
+  # point's own directory (/sys, /proc), not descended into.
+  tar --xattrs --numeric-owner --one-file-system --warning=no-file-changed -C / -cf /dev/vda .
+  [ \$? -le 1 ] && sync && echo "boot-test-guest: done"
 else
   echo "boot-test-guest: failed with status \$?"
 fi
@@ -293,7 +296,7 @@ boot_install_package_foreign() {
       boot_foreign_apt "$root" install -y --download-only --no-install-recommends "$root/tmp/$name"
   } >"$root.apt.log" 2>&1 || { tail -n 30 "$root.apt.log" >&2; return 1; }
   cp "$BOOT_CACHE/$BOOT_ARCH-apt-archives"/*.deb "$root/var/cache/apt/archives/"
-  boot_guest_script "$root" "apt-get install -y -q --no-download --no-install-recommends /tmp/$name || exit 1
+  boot_guest_script "$root" "apt-get install -y -q --no-install-recommends /tmp/$name || exit 1
 echo $code | taviro-kiosk-set-exit-code >/dev/null || exit 1
 rm -f /tmp/$name
 apt-get clean"

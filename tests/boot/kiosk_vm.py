@@ -114,14 +114,12 @@ def slide_shown(screen, panel=None):
     return None
 
 
-# The boxes' machines, by Debian architecture: the emulator, its machine, the
-# serial port the kernel's console and the root shell are on, and the CPUs.
-# The Arm virt board has no display of its own, only the PCI GPU it is given;
-# arm64 kiosk boards have four cores, and emulating Arm on this host costs
-# more per instruction than emulating a PC.
+# The boxes' machines, by Debian architecture: the emulator, its machine and
+# the serial port the kernel's console and the root shell are on. The Arm
+# virt board has no display of its own, only the PCI GPU it is given.
 MACHINES = {
-    "amd64": ("qemu-system-x86_64", ["-machine", "q35"], "ttyS0", 2),
-    "arm64": ("qemu-system-aarch64", ["-machine", "virt", "-cpu", "cortex-a72"], "ttyAMA0", 4),
+    "amd64": ("qemu-system-x86_64", ["-machine", "q35"], "ttyS0"),
+    "arm64": ("qemu-system-aarch64", ["-machine", "virt", "-cpu", "cortex-a72"], "ttyAMA0"),
 }
 
 
@@ -181,10 +179,10 @@ class KioskVm:
         # would starve the kiosk inside of the watchdog pings a real box's CPU
         # always has time for, so the emulator goes first (a lower nice value
         # needs root, which the boot test has).
-        emulator, machine, console, cpus = MACHINES[self.arch]
+        emulator, machine, console = MACHINES[self.arch]
         command = [
             "nice", "-n", str(BOX_NICE),
-            emulator, *machine, "-accel", "tcg,thread=multi", "-smp", str(cpus), "-m", str(self.memory_mb),
+            emulator, *machine, "-accel", "tcg,thread=multi", "-smp", "2", "-m", str(self.memory_mb),
             "-kernel", self.kernel, "-initrd", self.initrd,
             "-append", f"root=/dev/vda rw console={console} quiet loglevel=3 systemd.show_status=false",
             "-drive", f"file={self.image},if=virtio,format=raw,cache=unsafe",

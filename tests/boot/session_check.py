@@ -45,16 +45,6 @@ WATCHDOG_SECONDS = 150
 WATCHDOG_DWELL_SECONDS = 4 * 5 + 12
 
 
-def scale_deadlines(factor):
-    """Stretches the deadlines for a box emulated more slowly than a PC is
-    (--deadline-scale); the dwell stays, since the watchdog's interval is
-    the kiosk's own and does not stretch."""
-    global BOOT_SECONDS, RESTART_SECONDS, WATCHDOG_SECONDS
-    BOOT_SECONDS = round(BOOT_SECONDS * factor)
-    RESTART_SECONDS = round(RESTART_SECONDS * factor)
-    WATCHDOG_SECONDS = round(WATCHDOG_SECONDS * factor)
-
-
 def key_position(digit):
     if digit == "0":
         return KEY_COLUMN_X[1], KEY_ROW_Y[3]
@@ -294,11 +284,7 @@ def main():
                         help="the [display] rotate the box's settings file holds")
     parser.add_argument("--name", help="how the figures name this box (default: the session)")
     parser.add_argument("--arch", choices=sorted(MACHINES), default="amd64", help="the box's Debian architecture")
-    parser.add_argument("--deadline-scale", type=float, default=1.0,
-                        help="stretches the boot and restart deadlines by this factor")
     options = parser.parse_args()
-    if options.deadline_scale != 1.0:
-        scale_deadlines(options.deadline_scale)
     width, height = (int(n) for n in options.screen.split("x"))
     panel = Panel(width, height, options.rotate)
     vm = KioskVm(options.work, options.image, options.kernel, options.initrd, options.display, (width, height),
