@@ -44,6 +44,12 @@ BIN_DIR=$(cd "$1" && pwd)
 shift
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${default_cases[@]}")
+# Each box is of one architecture, and a run builds the package of one.
+for name in "${cases[@]}"; do
+  case_arch=amd64
+  [[ $name != arm64-* ]] || case_arch=arm64
+  [ "$case_arch" = "$BOOT_ARCH" ] || { boot_log "$name is a case of the $case_arch box (--arch $case_arch)"; exit 1; }
+done
 # The exit code the technician types on the tablet.
 CODE=${BOOT_CODE:-4826}
 WORK=${BOOT_WORK:-$BIN_DIR/boot-test}
@@ -102,9 +108,6 @@ cp -p "$settings" "$WORK/kiosk.conf"
 status=0
 for name in "${cases[@]}"; do
   [ -n "${CASES[$name]:-}" ] || { boot_log "no case named $name (known: ${!CASES[*]})"; exit 1; }
-  case_arch=amd64
-  [[ $name != arm64-* ]] || case_arch=arm64
-  [ "$case_arch" = "$BOOT_ARCH" ] || { boot_log "$name is a case of the $case_arch box (--arch $case_arch)"; exit 1; }
   read -r session screen rotation steps <<<"${CASES[$name]}"
   mkdir -p "$WORK/$name"
   cp -p "$WORK/kiosk.conf" "$settings"

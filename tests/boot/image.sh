@@ -216,6 +216,8 @@ else
   echo "boot-test-guest: failed with status \$?"
 fi
 # Power off; init must not return meanwhile, or the kernel panics instead.
+# debootstrap's second stage unmounts /proc when it ends.
+mountpoint -q /proc || mount -t proc proc /proc
 echo o >/proc/sysrq-trigger
 sleep 60
 SCRIPT
