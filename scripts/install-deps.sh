@@ -3,7 +3,9 @@
 # Safe to run again: packages already present are left alone.
 #   --arm64  also what the arm64 cross build and its checks under emulation
 #            need: the arm64 architecture added to dpkg, the cross compiler,
-#            the arm64 libraries beside the amd64 ones, and qemu-user.
+#            the arm64 libraries beside the amd64 ones, and qemu-user; and
+#            for the boot test's arm64 box, the emulated arm64 machine and
+#            cpio (its base root is finished as an initramfs).
 set -euo pipefail
 
 arm64=false
@@ -36,6 +38,7 @@ if $arm64; then
     qt6-base-dev:arm64 qt6-base-private-dev:arm64 libqt6opengl6-dev:arm64 libgl-dev:arm64
     libsodium-dev:arm64 libsystemd-dev:arm64 libxcb1-dev:arm64 libxcb-dpms0-dev:arm64
     libxcb-randr0-dev:arm64 libxcb-xinput-dev:arm64 libx11-dev:arm64
+    qemu-system-arm cpio
   )
 fi
 

@@ -10,26 +10,53 @@
 # 2160 x 3840 output (x11-4k) through the exit code. x11-replug, by name only
 # (a box of its own, minutes), moves the panel from the first head of a
 # two-head virtio-gpu to the second while the kiosk runs: plugged into the
-# empty one, then unplugged from the first.
+# empty one, then unplugged from the first. arm64-x11 and arm64-wayland, on
+# request only (--arch arm64, with BIN_DIR the arm64 cross build), boot the
+# arm64 package on an emulated Arm virt board with a virtio-gpu output
+# through the exit code.
 #
 #   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned x11-4k)
+#   boot_test.sh --arch arm64 BIN_DIR [CASE...]      (default: arm64-x11)
 #
-# Needs root, debootstrap, qemu-system-x86_64 and the network to the Debian
-# archive; the base root is cached (BOOT_CACHE), so a rerun is quick. Keeps
-# its work in BOOT_WORK (default: a folder beside BIN_DIR) when it fails.
+# Needs root, debootstrap, qemu-system-x86_64 (qemu-system-aarch64 for
+# arm64, which installs what it needs) and the network to the Debian archive;
+# the base root is cached (BOOT_CACHE), so a rerun is quick. Keeps its work
+# in BOOT_WORK (default: a folder beside BIN_DIR) when it fails, and when
+# BOOT_KEEP=1 after a pass too (to look at its screendumps).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+
+BOOT_ARCH=amd64
+case ${1:-} in
+  --arch) BOOT_ARCH=${2:-}; shift 2 || shift ;;
+  --arch=*) BOOT_ARCH=${1#--arch=}; shift ;;
+esac
+case $BOOT_ARCH in
+  amd64) default_cases=(x11 wayland x11-turned wayland-turned x11-4k) ;;
+  arm64) default_cases=(arm64-x11) ;;
+  *) echo "usage: boot_test.sh [--arch amd64|arm64] BIN_DIR [CASE...]" >&2; exit 64 ;;
+esac
+[ $# -ge 1 ] || { echo "usage: boot_test.sh [--arch amd64|arm64] BIN_DIR [CASE...]" >&2; exit 64; }
+export BOOT_ARCH
 source "$here/image.sh"
 
 BIN_DIR=$(cd "$1" && pwd)
 shift
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(x11 wayland x11-turned wayland-turned x11-4k)
+[ ${#cases[@]} -gt 0 ] || cases=("${default_cases[@]}")
+# Each box is of one architecture, and a run builds the package of one.
+for name in "${cases[@]}"; do
+  case_arch=amd64
+  [[ $name != arm64-* ]] || case_arch=arm64
+  [ "$case_arch" = "$BOOT_ARCH" ] || { boot_log "$name is a case of the $case_arch box (--arch $case_arch)"; exit 1; }
+done
 # The exit code the technician types on the tablet.
 CODE=${BOOT_CODE:-4826}
 WORK=${BOOT_WORK:-$BIN_DIR/boot-test}
 
 [ "$(id -u)" = 0 ] || { boot_log "needs root (debootstrap, chroot, mount)"; exit 1; }
+# The emulated Arm machine and the rest of the arm64 box's tools.
+[ "$BOOT_ARCH" = amd64 ] || bash "$here/../../scripts/install-deps.sh" --arm64
 rm -rf "$WORK"
 mkdir -p "$WORK"
 started=$SECONDS
@@ -38,9 +65,13 @@ phase() {
   started=$SECONDS
 }
 
-(cd "$BIN_DIR" && cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) \
+# A cross build's dependency list is read from the libraries of its own
+# architecture.
+cpack_env=()
+[ "$BOOT_ARCH" = amd64 ] || cpack_env=(DEB_HOST_ARCH="$BOOT_ARCH")
+(cd "$BIN_DIR" && env "${cpack_env[@]}" cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) \
   || { tail -n 20 "$WORK/cpack.log" >&2; exit 1; }
-deb=$(ls "$WORK"/package/taviro-kiosk_*_amd64.deb)
+deb=$(ls "$WORK"/package/taviro-kiosk_*_"$BOOT_ARCH".deb)
 phase "package"
 boot_base_root >/dev/null
 phase "base image (cached in $BOOT_CACHE)"
@@ -58,7 +89,8 @@ cp "$initrd" "$WORK/initrd.img"
 declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
 # A case's own output, when it needs another: two heads on virtio-gpu, whose
 # second QEMU connects and disconnects while the box runs.
-declare -A CASE_DISPLAY=([x11-replug]=virtio-2)
+# The Arm virt board has no VGA card: both sessions on virtio-gpu there.
+declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [arm64-x11]=virtio [arm64-wayland]=virtio)
 # case: session, output, [display] rotate, steps
 declare -A CASES=(
   [x11]="x11 1080x1920 0 kill,hang,exit,settings,stop"
@@ -67,6 +99,8 @@ declare -A CASES=(
   [wayland-turned]="wayland 1920x1080 90 exit"
   [x11-4k]="x11 2160x3840 0 exit"
   [x11-replug]="x11 1080x1920 0 replug"
+  [arm64-x11]="x11 1080x1920 0 exit"
+  [arm64-wayland]="wayland 1080x1920 0 exit"
 )
 
 settings="$WORK/root/etc/taviro-kiosk/kiosk.conf"
@@ -85,12 +119,13 @@ for name in "${cases[@]}"; do
     --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
     --image "$WORK/$name/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \
+    --arch "$BOOT_ARCH" \
     || status=1
   rm -f "$WORK/$name/disk.img"
   phase "$name: boot and checks"
 done
 
-if [ $status = 0 ]; then
+if [ $status = 0 ] && [ "${BOOT_KEEP:-0}" != 1 ]; then
   rm -rf "$WORK"
 else
   boot_log "kept for a look: $WORK"

@@ -1,8 +1,9 @@
 """A booted kiosk box under QEMU, as the boot test drives it.
 
-The machine boots a disk image with the kernel and initramfs of that image,
-shows its screen on an emulated VGA output of a given size, takes touches
-from a virtual USB tablet, and gives a root shell on its first serial port.
+The machine (a PC, or an Arm virt board for an arm64 box) boots a disk image
+with the kernel and initramfs of that image, shows its screen on an emulated
+output of a given size, takes touches from a virtual USB tablet, and gives a
+root shell on its first serial port.
 Everything here waits for a condition with a deadline; nothing sleeps and
 then looks once.
 """
@@ -113,6 +114,15 @@ def slide_shown(screen, panel=None):
     return None
 
 
+# The boxes' machines, by Debian architecture: the emulator, its machine and
+# the serial port the kernel's console and the root shell are on. The Arm
+# virt board has no display of its own, only the PCI GPU it is given.
+MACHINES = {
+    "amd64": ("qemu-system-x86_64", ["-machine", "q35"], "ttyS0"),
+    "arm64": ("qemu-system-aarch64", ["-machine", "virt", "-cpu", "cortex-a72"], "ttyAMA0"),
+}
+
+
 class KioskVm:
     # The emulated outputs: the standard VGA card (bochs-drm in the guest), and
     # virtio-gpu, whose driver imports buffers between devices (PRIME), which
@@ -129,7 +139,8 @@ class KioskVm:
     HEADS = {"vga": 1, "virtio": 1, "virtio-2": 2}
 
     def __init__(self, work_dir, image, kernel, initrd, display="vga", screen=(DESIGN_WIDTH, DESIGN_HEIGHT),
-                 memory_mb=2048):
+                 memory_mb=2048, arch="amd64"):
+        self.arch = arch
         self.work_dir = work_dir
         self.image = image
         self.kernel = kernel
@@ -168,12 +179,12 @@ class KioskVm:
         # would starve the kiosk inside of the watchdog pings a real box's CPU
         # always has time for, so the emulator goes first (a lower nice value
         # needs root, which the boot test has).
+        emulator, machine, console = MACHINES[self.arch]
         command = [
             "nice", "-n", str(BOX_NICE),
-            "qemu-system-x86_64",
-            "-machine", "q35", "-accel", "tcg,thread=multi", "-smp", "2", "-m", str(self.memory_mb),
+            emulator, *machine, "-accel", "tcg,thread=multi", "-smp", "2", "-m", str(self.memory_mb),
             "-kernel", self.kernel, "-initrd", self.initrd,
-            "-append", "root=/dev/vda rw console=ttyS0 quiet loglevel=3 systemd.show_status=false",
+            "-append", f"root=/dev/vda rw console={console} quiet loglevel=3 systemd.show_status=false",
             "-drive", f"file={self.image},if=virtio,format=raw,cache=unsafe",
             "-vga", "none", "-device", self.DISPLAYS[self.display].format(width=width, height=height),
             "-device", "qemu-xhci", "-device", "usb-tablet",

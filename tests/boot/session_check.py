@@ -22,7 +22,7 @@ import re
 import sys
 import time
 
-from kiosk_vm import BootTestFailure, KioskVm, Panel, slide_shown, wait_for
+from kiosk_vm import MACHINES, BootTestFailure, KioskVm, Panel, slide_shown, wait_for
 
 UNIT = "taviro-kiosk.service"
 SETTINGS = "/etc/taviro-kiosk/kiosk.conf"
@@ -283,10 +283,12 @@ def main():
     parser.add_argument("--rotate", type=int, choices=(0, 90, 180, 270), default=0,
                         help="the [display] rotate the box's settings file holds")
     parser.add_argument("--name", help="how the figures name this box (default: the session)")
+    parser.add_argument("--arch", choices=sorted(MACHINES), default="amd64", help="the box's Debian architecture")
     options = parser.parse_args()
     width, height = (int(n) for n in options.screen.split("x"))
     panel = Panel(width, height, options.rotate)
-    vm = KioskVm(options.work, options.image, options.kernel, options.initrd, options.display, (width, height))
+    vm = KioskVm(options.work, options.image, options.kernel, options.initrd, options.display, (width, height),
+                 arch=options.arch)
     check = SessionCheck(vm, options.session, options.code, panel, options.name)
     try:
         state = check.boot()
