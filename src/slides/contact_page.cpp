@@ -62,7 +62,7 @@ ContactPageState::ContactPageState(const ContactPage& description) : _chatLine(c
       kBadgeMarginRight));
   _chatLine.addText(kChatBefore);
   const QSizeF word = pulsingWordSize();
-  ui::InlineBlock brand(
+  ui::InlineBlock pulsingWord(
       word, [this](QPainter& p, const QRectF& box) { _paintPulsingWord(p, box); }, kPulsingWordMargin,
       kPulsingWordMargin);
   // The pulse scales the word and its glow about the word's centre.
@@ -70,8 +70,8 @@ ContactPageState::ContactPageState(const ContactPage& description) : _chatLine(c
   const double grow = (kMaxPulseScale - 1) / 2;
   _pulseOverflow = QMarginsF(word.width() * grow + glow, word.height() * grow + glow,
                              word.width() * grow + glow, word.height() * grow + glow);
-  brand.overflow = _pulseOverflow;
-  _chatLine.addBlock(std::move(brand));
+  pulsingWord.overflow = _pulseOverflow;
+  _chatLine.addBlock(std::move(pulsingWord));
   _chatLine.addText(
       kChatAfter,
       ui::TextSpanStyle{.fontSize = kChatFontSize, .bold = true, .color = ui::palette::color(kChatColor)});

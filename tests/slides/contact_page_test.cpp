@@ -27,7 +27,7 @@ struct MountedSlide : testing_support::SlideStage {
   State& state() { return *SlideStage::state<State>(); }
 };
 
-QRect brandWordOnSlide(State& state) {
+QRect pulsingWordOnSlide(State& state) {
   return state.chatLineBox()
       .transform()
       .mapRect(state.chatLine().pieceRect(State::kPulsingWordPiece))
@@ -50,8 +50,8 @@ class ContactPageTest : public QObject {
   void pulseRepeatsAndEveryShowingRestartsIt();
   void linesStackCentredWithTheirGaps();
   void chatLineShrinksToFitLeftAligned();
-  void brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd();
-  void pulseTickRepaintsOnlyAroundTheBrandWord();
+  void pulsingWordIsYellowAtStartAndOrangeWithGlowNearTheEnd();
+  void pulseTickRepaintsOnlyAroundThePulsingWord();
   void linesAreRenderedAheadALineAFrame();
 };
 
@@ -156,12 +156,12 @@ void ContactPageTest::chatLineShrinksToFitLeftAligned() {
   QCOMPARE(everywhere, inside);
 }
 
-void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
+void ContactPageTest::pulsingWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
   testing_support::FailurePictures pictures;
   MountedSlide slide;
   slide.advanceTo(0);
   const QImage start = pictures.keep(slide.grab(), "0ms");
-  const QRect word = brandWordOnSlide(slide.state());
+  const QRect word = pulsingWordOnSlide(slide.state());
   const QRect around = word.adjusted(-30, -30, 30, 30);
   QVERIFY(countPixels(
               start, [](QRgb p) { return colorNear(p, State::kPulseColorFrom, 2); }, word) > 300);
@@ -187,7 +187,7 @@ void ContactPageTest::brandWordIsYellowAtStartAndOrangeWithGlowNearTheEnd() {
               late, [](QRgb p) { return qRed(p) > qRed(State::kBackground) + 60; }, leftMargin) > 100);
 }
 
-void ContactPageTest::pulseTickRepaintsOnlyAroundTheBrandWord() {
+void ContactPageTest::pulseTickRepaintsOnlyAroundThePulsingWord() {
   MountedSlide slide;
   const QRegion repainted = slide.repaintedBetween(100, 400);
   QVERIFY(!repainted.isEmpty());
