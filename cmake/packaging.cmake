@@ -16,11 +16,6 @@ set(KIOSK_GENERATED_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(KIOSK_SYSTEM_UNIT_DIR /lib/systemd/system)
 set(KIOSK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${KIOSK_PACKAGE_NAME})
 
-# Full RELRO: the relocation tables are resolved at start and made read-only.
-foreach(binary ${KIOSK_INSTALLED_BINARIES} taviro-kiosk-x11-changes)
-  target_link_options(${binary} PRIVATE -Wl,-z,relro,-z,now)
-endforeach()
-
 install(TARGETS ${KIOSK_INSTALLED_BINARIES} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${KIOSK_PACKAGING_DIR}/taviro-kiosk-session DESTINATION lib/${KIOSK_PACKAGE_NAME})
 # Run by the launcher only, beside it.
