@@ -5,8 +5,11 @@
 # PACKAGE, the package is built twice so. Where the two differ, diffoscope
 # says how, and the run fails.
 #   reproducible_check.sh [--arch amd64|arm64] [PACKAGE]
-# One build from scratch on 2 cores: see "What the build costs" in
-# docs/architecture.md.
+# Measured on 2 cores (taskset -c 0,1): 31 s for --arch arm64 against the
+# package the test command builds, 63 s for two amd64 builds. The test
+# command leaves it out: its package test's second package and its check
+# that no file names the build's folders catch a date or a folder in the
+# package for about a second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
