@@ -16,11 +16,6 @@ set(KIOSK_GENERATED_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(KIOSK_SYSTEM_UNIT_DIR /lib/systemd/system)
 set(KIOSK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${KIOSK_PACKAGE_NAME})
 
-# Full RELRO: the relocation tables are resolved at start and made read-only.
-foreach(binary ${KIOSK_INSTALLED_BINARIES} taviro-kiosk-x11-changes)
-  target_link_options(${binary} PRIVATE -Wl,-z,relro,-z,now)
-endforeach()
-
 install(TARGETS ${KIOSK_INSTALLED_BINARIES} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${KIOSK_PACKAGING_DIR}/taviro-kiosk-session DESTINATION lib/${KIOSK_PACKAGE_NAME})
 # Run by the launcher only, beside it.
@@ -94,6 +89,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${KIOSK_PACKAGING_DIR}/debian/conffiles ${KIOSK_PACKAGING_DIR}/debian/preinst ${KIOSK_PACKAGING_DIR}/debian/postinst
     ${KIOSK_PACKAGING_DIR}/debian/prerm ${KIOSK_PACKAGING_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# Every date in the package is the commit's (cmake/source_date_epoch.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/source_date_epoch.cmake)
+set(CPACK_KIOSK_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_KIOSK_CHANGELOG ${KIOSK_GENERATED_DIR}/changelog)
 # Only what the install rules above name goes in: no tests, no benchmarks.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
 include(CPack)

@@ -23,8 +23,9 @@ packages=(
   libsodium-dev libbenchmark-dev libsystemd-dev libxcb1-dev libxcb-dpms0-dev libxcb-randr0-dev libxcb-xinput-dev
   fonts-noto-cjk
   xvfb xauth xdotool x11-utils libx11-dev x11-xserver-utils xinput imagemagick bc socat
-  # The package, its sessions and their tests.
-  dpkg-dev lintian man-db systemd adduser procps
+  # The package, its sessions and their tests; hardening-check (devscripts)
+  # and, where two builds of the package differ, diffoscope.
+  dpkg-dev lintian devscripts diffoscope-minimal man-db systemd adduser procps
   xinit xserver-xorg-core xserver-xorg-input-libinput cage xwayland grim qt6-wayland
   # The boot test: a Debian 12 box under QEMU.
   debootstrap qemu-system-x86 e2fsprogs python3
@@ -34,7 +35,7 @@ if $arm64; then
   # arm64 ones install beside the amd64 ones; moc and the other Qt tools
   # (Multi-Arch: foreign) run from the amd64 install.
   packages+=(
-    crossbuild-essential-arm64 qemu-user-static
+    crossbuild-essential-arm64 binutils-aarch64-linux-gnu qemu-user-static
     qt6-base-dev:arm64 qt6-base-private-dev:arm64 libqt6opengl6-dev:arm64 libgl-dev:arm64
     libsodium-dev:arm64 libsystemd-dev:arm64 libxcb1-dev:arm64 libxcb-dpms0-dev:arm64
     libxcb-randr0-dev:arm64 libxcb-xinput-dev:arm64 libx11-dev:arm64

@@ -1,37 +1,43 @@
 #!/usr/bin/env bash
 # Builds the Debian package taviro-kiosk_<version>_<arch>.deb from a Release
-# build in its own folder and prints its path.
+# build in its own folder and prints its path. The programs are compiled with
+# Debian's hardening flags (cmake/hardening.cmake), and every date in the
+# package is the commit's (cmake/source_date_epoch.cmake): two packages of
+# one commit are the same bytes (scripts/reproducible_check.sh).
 #   package.sh                 amd64, built natively in build-package
 #   package.sh --arch arm64    arm64, cross-built in build-package-arm64 with
 #                              Debian's multiarch packages (installed first)
+#   --build FOLDER             builds in FOLDER instead
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 arch=amd64
+build=""
 while [ $# -gt 0 ]; do
   case $1 in
     --arch) [ $# -ge 2 ] || { arch=usage; break; }; arch=$2; shift 2 ;;
     --arch=*) arch=${1#--arch=}; shift ;;
+    --build) [ $# -ge 2 ] && [ -n "$2" ] || { arch=usage; break; }; build=$2; shift 2 ;;
     *) arch=usage; break ;;
   esac
 done
 case $arch in
   amd64)
     bash scripts/install-deps.sh
-    build="build-package"
+    build=${build:-build-package}
     configure=()
     cpack_env=()
     ;;
   arm64)
     bash scripts/install-deps.sh --arm64
-    build="build-package-arm64"
+    build=${build:-build-package-arm64}
     configure=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-arm64.cmake")
     # dpkg-shlibdeps reads the arm64 libraries' symbols files and names
     # their arm64 packages.
     cpack_env=(DEB_HOST_ARCH=arm64)
     ;;
   *)
-    echo "usage: package.sh [--arch amd64|arm64]" >&2
+    echo "usage: package.sh [--arch amd64|arm64] [--build FOLDER]" >&2
     exit 64
     ;;
 esac
@@ -42,5 +48,5 @@ cmake --build "$build" -j"$(nproc)" --target taviro-kiosk taviro-kiosk-set-exit-
 # cpack runs the install rules, which need every target they name; building
 # only those above keeps tests and benchmarks out of a package build.
 (cd "$build" && env "${cpack_env[@]}" cpack -G DEB >cpack.log) || { cat "$build/cpack.log" >&2; exit 1; }
-deb=$(ls -t "$PWD/$build"/taviro-kiosk_*_"$arch".deb | head -n1)
+deb=$(ls -t "$(cd "$build" && pwd)"/taviro-kiosk_*_"$arch".deb | head -n1)
 echo "$deb"

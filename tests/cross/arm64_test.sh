@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The arm64 package (scripts/package.sh --arch arm64), its programs run under
 # qemu-user with Debian's arm64 libraries, against this build:
-#   1. it holds what the amd64 package holds (package_lib.sh), built for arm64,
-#      with its Depends resolved against the arm64 libraries, lintian clean;
+#   1. it holds what the amd64 package holds (package_lib.sh), built for arm64
+#      and hardened alike, with its Depends resolved against the arm64
+#      libraries, lintian clean;
 #   2. its preview draws the pictures this build's preview draws, at each
 #      instant of the man page's contact sheet and the sheet itself, within
 #      the rounding another CPU gives (the tolerance below);
@@ -62,6 +63,7 @@ pkg_expect_control "$deb" "$E2E_TMP/control"
 ROOT="$E2E_TMP/root"
 dpkg-deb -x "$deb" "$ROOT"
 pkg_expect_hardened_binaries "$ROOT"
+pkg_expect_no_build_paths "$ROOT" "$(cd "$here/../.." && pwd)" "$(cd "$ARM64_BUILD" && pwd)"
 for binary in "${PKG_BINARIES[@]}"; do
   readelf -hW "$ROOT/$binary" | grep -q 'Machine: *AArch64' || e2e_fail "$binary is not an arm64 program"
 done

@@ -57,24 +57,90 @@ pkg_expect_control() {
   grep -q 'chmod 0640 "$config"' "$2/postinst" || e2e_fail "postinst does not protect the settings file"
 }
 
-# lintian reports no error about the package; its report goes to `log`.
+# lintian reports no error about the package `deb`, and none of its
+# hardening tags (shown at the info level only) but the `allowed` ones; its
+# report goes to `log`.
+# pkg_expect_lintian_clean deb log [allowed tag...]
 pkg_expect_lintian_clean() {
-  timeout 300 lintian --tag-display-limit 0 "$1" >"$2" 2>&1 || true
-  grep -q '^E: ' "$2" && e2e_fail "lintian reports errors about $(basename "$1"):
-$(grep '^E: ' "$2")"
-  return 0
+  local deb=$1 log=$2 tag unhardened
+  shift 2
+  timeout 300 lintian --display-info --tag-display-limit 0 "$deb" >"$log" 2>&1 || true
+  grep -q '^E: ' "$log" && e2e_fail "lintian reports errors about $(basename "$deb"):
+$(grep '^E: ' "$log")"
+  unhardened=$(grep '^.: [^ ]*: hardening-' "$log" || true)
+  for tag in "$@"; do
+    unhardened=$(echo "$unhardened" | grep -v ": $tag " || true)
+  done
+  [ -z "$unhardened" ] || e2e_fail "lintian finds binaries of $(basename "$deb") not hardened:
+$unhardened"
 }
 
-# Stripped binaries with full RELRO (a read-only GOT, bound at start), below
-# an extracted package's root.
+# Prints how many bytes of the program `binary`'s code lie in functions that
+# begin with a landing pad for an indirect branch, and how many bytes of code
+# it has (the functions are its unwind table's entries, which a stripped
+# program keeps). Compiled with branch protection, every function that can be
+# reached through a pointer begins with one (amd64: endbr64; arm64: bti, or
+# paciasp, which is one too); without it, none of the program's own code
+# does. Counted in bytes rather than functions, so that the C library's
+# small start-up functions, never protected, weigh little in a small program.
+pkg_landing_pads() {
+  local objdump=objdump pads=endbr64
+  if readelf -hW "$1" | grep -q 'Machine: *AArch64'; then
+    objdump=aarch64-linux-gnu-objdump pads='bti|paciasp'
+  fi
+  awk -v pads="^($pads)\$" '
+    function hex(digits, i, n) {
+      for (i = 1; i <= length(digits); i++) n = n * 16 + index("0123456789abcdef", substr(digits, i, 1)) - 1
+      return n
+    }
+    FNR == NR {
+      if ($4 == "FDE" && match($0, /pc=[0-9a-f]+\.\.[0-9a-f]+/)) {
+        split(substr($0, RSTART + 3, RLENGTH - 3), range, /\.\./)
+        start = range[1]
+        sub(/^0+/, "", start)
+        size[start] = hex(range[2]) - hex(range[1])
+        total += size[start]
+      }
+      next
+    }
+    { address = $1 }
+    sub(/:$/, "", address) && (address in size) && $2 ~ pads { padded += size[address]; delete size[address] }
+    END { print padded + 0, total + 0 }
+  ' <(readelf --debug-dump=frames "$1" 2>/dev/null) <("$objdump" -d --no-show-raw-insn "$1")
+}
+
+# Stripped binaries, hardened as Debian's hardening flags make them, below an
+# extracted package's root: hardening-check's PIE, stack protector, fortified
+# functions, RELRO and immediate binding; and branch protection. For that,
+# hardening-check reads the x86 IBT and SHSTK marks (it knows no arm64 one),
+# which the linker leaves off any program linked on Debian 12, as it does
+# arm64's BTI mark: the glibc start files Scrt1.o, crti.o and crtn.o are not
+# built with branch protection. So the landing pads are counted instead:
+# measured, 61 to 98 % of each program's code with the flags, none without.
+# pkg_expect_hardened_binaries root [hardening-check option...]
 pkg_expect_hardened_binaries() {
-  local binary name
+  local root=$1 binary name report padded code
+  shift
   for binary in "${PKG_BINARIES[@]}"; do
     name=$(basename "$binary")
-    [ -f "$1/$binary" ] || e2e_fail "the package has no $binary"
-    readelf -S "$1/$binary" | grep -q '\.symtab' && e2e_fail "$name is not stripped"
-    readelf -lW "$1/$binary" | grep -q GNU_RELRO || e2e_fail "$name has no RELRO segment"
-    readelf -dW "$1/$binary" | grep -Eq 'FLAGS.*BIND_NOW|FLAGS_1.*NOW' || e2e_fail "$name is not linked with -z now"
+    [ -f "$root/$binary" ] || e2e_fail "the package has no $binary"
+    readelf -S "$root/$binary" | grep -q '\.symtab' && e2e_fail "$name is not stripped"
+    report=$(hardening-check --nocfprotection "$@" "$root/$binary" 2>&1) || e2e_fail "hardening-check: $report"
+    read -r padded code < <(pkg_landing_pads "$root/$binary")
+    [ "$code" -gt 0 ] && [ $((padded * 2)) -ge "$code" ] \
+      || e2e_fail "$name is not compiled with branch protection: $padded of its $code bytes of code lie in functions that begin with a landing pad"
+  done
+}
+
+# No file below an extracted package's root names any of `folders` (the
+# source and build folders): a program that did would differ between builds
+# made in two places.
+pkg_expect_no_build_paths() {
+  local root=$1 folder found
+  shift
+  for folder in "$@"; do
+    found=$(grep -rlaF "$folder" "$root" || true)
+    [ -z "$found" ] || e2e_fail "files of the package name the build's folder $folder: $found"
   done
 }
 
