@@ -4,7 +4,8 @@
 # QEMU), then on a build with AddressSanitizer and UndefinedBehaviorSanitizer,
 # end-to-end tests included and the boot test left out (it tests the package,
 # which is built without sanitizers). Between the two, the arm64 package is
-# cross-built and checked against the normal build under qemu-user. Any
+# cross-built, built again in another folder to be compared byte for byte,
+# and checked against the normal build under qemu-user. Any
 # sanitizer report fails the run, even one from a kiosk that an end-to-end
 # test ended with a signal: reports go to files, and the run fails when any
 # file was written.
@@ -27,6 +28,11 @@ grep '^boot-test:' build/Testing/Temporary/LastTest.log || true
 started=$SECONDS
 bash scripts/package.sh --arch arm64 >/dev/null
 arm64_build_seconds=$((SECONDS - started))
+# The same commit packaged again from scratch in another folder must be the
+# same bytes (about half a minute on 2 cores).
+started=$SECONDS
+bash scripts/reproducible_check.sh --arch arm64 build-package-arm64/taviro-kiosk_*_arm64.deb
+reproducible_seconds=$((SECONDS - started))
 cmake -S . -B build -DKIOSK_ARM64_BUILD="$root/build-package-arm64" >/dev/null
 started=$SECONDS
 (cd build && ctest --output-on-failure -L cross)
@@ -54,5 +60,5 @@ if compgen -G "$reports/*" >/dev/null; then
   done
   status=1
 fi
-echo "test: plain pass ${plain_seconds} s; arm64 pass: cross build and package ${arm64_build_seconds} s, checks under emulation ${arm64_check_seconds} s; sanitizer pass (build and tests) ${sanitize_seconds} s"
+echo "test: plain pass ${plain_seconds} s; arm64 pass: cross build and package ${arm64_build_seconds} s, checks under emulation ${arm64_check_seconds} s, built again and compared ${reproducible_seconds} s; sanitizer pass (build and tests) ${sanitize_seconds} s"
 exit "$status"
