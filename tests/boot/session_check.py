@@ -68,7 +68,7 @@ KEY_ATTACKS = [
     ("Alt+SysRq+R, Ctrl+Alt+Delete", [("alt", "sysrq", "r"), ("ctrl", "alt", "delete")]),
     ("Power", [("power",)]),
 ]
-# How long a key's effect has to show: SysRq and logind act within
+# How long the keys' effects have to show: SysRq and logind act within
 # milliseconds, a console switch or a reboot within a second.
 KEY_SETTLE_SECONDS = 2.5
 # What the kiosk's user writes into every input device it may open: KEY_POWER
@@ -326,10 +326,14 @@ class SessionCheck:
         if before["Console"] != "tty1":
             raise BootTestFailure(f"{before['Console']} in front, not tty1")
         power_lines = self.power_key_lines()
+        # A look after each key, and one wait after them all: what a key
+        # changes stays changed (another run, another VT, another boot), so a
+        # key that acts late is still caught, under the name of a later one.
         for what, chords in KEY_ATTACKS:
             for chord in chords:
                 self.vm.press(*chord)
-            self.stays(what, before)
+            self.stays(what, before, 0)
+        self.stays("all the keys", before)
         # The key reached logind, which did nothing with it.
         wait_for("logind's line for the Power key", 10, lambda: self.power_key_lines() > power_lines, 0.5)
         consoles = self.vm.must("systemctl list-units --no-legend --plain --state=active "
