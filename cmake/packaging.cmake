@@ -23,6 +23,16 @@ install(TARGETS taviro-kiosk-x11-changes RUNTIME DESTINATION lib/${KIOSK_PACKAGE
 install(FILES ${KIOSK_PACKAGING_DIR}/xorg.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/${KIOSK_PACKAGE_NAME})
 install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-x11.service ${KIOSK_PACKAGING_DIR}/taviro-kiosk-wayland.service
         DESTINATION ${KIOSK_SYSTEM_UNIT_DIR})
+# The keyboard and the sandbox (packaging/lockdown): one sandbox for both sessions.
+foreach(session x11 wayland)
+  install(FILES ${KIOSK_PACKAGING_DIR}/lockdown/sandbox.conf
+          DESTINATION ${KIOSK_SYSTEM_UNIT_DIR}/taviro-kiosk-${session}.service.d)
+endforeach()
+install(FILES ${KIOSK_PACKAGING_DIR}/lockdown/getty-static.conf
+        DESTINATION ${KIOSK_SYSTEM_UNIT_DIR}/getty-static.service.d RENAME taviro-kiosk.conf)
+install(FILES ${KIOSK_PACKAGING_DIR}/lockdown/sysctl.conf DESTINATION lib/sysctl.d RENAME 90-taviro-kiosk.conf)
+install(FILES ${KIOSK_PACKAGING_DIR}/lockdown/logind.conf
+        DESTINATION lib/systemd/logind.conf.d RENAME 90-taviro-kiosk.conf)
 # The settings will hold the exit code's hash: never readable by everyone, not
 # even between unpacking and postinst, which hands the group to the kiosk's user.
 install(FILES ${KIOSK_PACKAGING_DIR}/kiosk.conf DESTINATION /etc/${KIOSK_PACKAGE_NAME}

@@ -397,6 +397,30 @@ class KioskVm:
         time.sleep(0.08)
         self.tap(x, y)
 
+    # ---- QMP: a USB keyboard ----------------------------------------------
+
+    KEYBOARD = "kbd"
+
+    def plug_keyboard(self):
+        """Plugs a USB keyboard into the running box, as a passer-by would."""
+        self.qmp("device_add", driver="usb-kbd", id=self.KEYBOARD)
+
+    def press(self, *keys, hold=0.1):
+        """Presses QEMU key codes (qcodes) on the USB keyboard together, as
+        fingers do: down in order, held, up in reverse order. One key a
+        report, so that the guest sees them in that order."""
+        def send(key, down):
+            event = {"type": "key", "data": {"down": down, "key": {"type": "qcode", "data": key}}}
+            # To the keyboard plugged in last, as QEMU routes keys (a device
+            # named here would need a display console, and the box has none).
+            self.qmp("input-send-event", events=[event])
+            time.sleep(0.05)
+        for key in keys:
+            send(key, True)
+        time.sleep(hold)
+        for key in reversed(keys):
+            send(key, False)
+
 
 def wait_for(what, seconds, check, interval=1.0):
     """Polls `check` until it returns something true; returns that value."""

@@ -2,6 +2,16 @@
 technician do to it, looking at the real screen and the real journal:
 
   boot       the first slide on the framebuffer; the unit active with its STATUS
+  security   systemd-analyze security of the session's unit at 3.0 or lower
+  keys       a USB keyboard plugged in: SysRq, console switches, Ctrl+C,
+             Ctrl+Alt+Delete, the Power key and the code typed into the exit
+             dialog leave the same run on screen with tty1 in front; KEY_POWER
+             and Alt+SysRq+B written into every input device by the kiosk's
+             user reach logind and do nothing
+  signals    SIGTERM from the kiosk's user to the launcher, SIGINT to the
+             display server: a new run on screen, no login prompt; with
+             "home", a hostile fonts.conf and qtlogging.ini in the user's home
+             do not change that new run
   kill -9    the kiosk is back on screen
   SIGSTOP    the watchdog restarts the hung kiosk
   exit code  typed on the virtual tablet: the unit inactive with status 0, not
@@ -43,6 +53,50 @@ WATCHDOG_SECONDS = 150
 # WatchdogSec: every slide has drawn, and a ping missed on any of them has
 # ended the run.
 WATCHDOG_DWELL_SECONDS = 4 * 5 + 12
+
+
+# The keyboard's ways out of a kiosk, as QEMU key codes pressed together in
+# turn. With SysRq on, R takes the keyboard back from the display server for
+# the console (Ctrl+Alt+Fn, Ctrl+C to the session's terminal, Ctrl+Alt+Delete),
+# B resets the box and K kills everything on the console.
+KEY_ATTACKS = [
+    ("Alt+SysRq+R", [("alt", "sysrq", "r")]),
+    ("Alt+SysRq+B", [("alt", "sysrq", "b")]),
+    ("Alt+SysRq+K", [("alt", "sysrq", "k")]),
+    ("Alt+SysRq+R, Ctrl+Alt+F2", [("alt", "sysrq", "r"), ("ctrl", "alt", "f2")]),
+    ("Alt+SysRq+R, Ctrl+C", [("alt", "sysrq", "r"), ("ctrl", "c")]),
+    ("Alt+SysRq+R, Ctrl+Alt+Delete", [("alt", "sysrq", "r"), ("ctrl", "alt", "delete")]),
+    ("Power", [("power",)]),
+]
+# How long the keys' effects have to show: SysRq and logind act within
+# milliseconds, a console switch or a reboot within a second.
+KEY_SETTLE_SECONDS = 2.5
+# What the kiosk's user writes into every input device it may open: KEY_POWER
+# and Alt+SysRq+B as struct input_event (time, type, code, value), each
+# followed by a report (EV_SYN). Debian's minimal box has perl, not python.
+INJECT_EVENTS = r"""
+my @keys = ([116, 1], [116, 0], [56, 1], [99, 1], [48, 1], [48, 0], [99, 0], [56, 0]);
+for my $device (glob "/dev/input/event*") {
+  open(my $f, ">", $device) or next;
+  syswrite($f, pack("qqSSl", 0, 0, 1, @$_) . pack("qqSSl", 0, 0, 0, 0, 0)) for @keys;
+  print "$device\n";
+}
+"""
+KIOSK_USER = "taviro-kiosk"
+KIOSK_HOME = "/var/lib/taviro-kiosk"
+# What the kiosk's user could write in its home before: a fontconfig file
+# that rejects the kiosk's only font (every Korean glyph a box), and Qt's
+# logging rules with every debug category on (a flood in the journal).
+HOSTILE_FONTS_CONF = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><selectfont><rejectfont><glob>/usr/share/fonts/opentype/noto/*</glob></rejectfont></selectfont></fontconfig>
+"""
+HOSTILE_QT_LOGGING = "[Rules]\n*.debug=true\n"
+# Qt's lines (category qt.*) a run of the kiosk may log; the hostile rules
+# made 946.
+QT_LINES_AT_MOST = 20
+# systemd-analyze security's verdict the units must keep.
+EXPOSURE_AT_MOST = 3.0
 
 
 def key_position(digit):
@@ -216,6 +270,154 @@ class SessionCheck:
         seconds = self.wait_back("restart after the fix", RESTART_SECONDS, since, (failed["InvocationID"],))
         self.figure("fixed file, restart to the slide", seconds)
 
+    def security(self):
+        unit = f"taviro-kiosk-{self.session}.service"
+        output = self.vm.must(f"systemd-analyze security --no-pager {unit}", 120)
+        match = re.search(r"Overall exposure level for \S+: ([0-9.]+)", output)
+        if not match:
+            raise BootTestFailure(f"systemd-analyze security gave no overall exposure:\n{output}")
+        exposure = float(match.group(1))
+        print(f"boot-test: {self.name}: systemd-analyze security {unit}: {exposure}", flush=True)
+        if exposure > EXPOSURE_AT_MOST:
+            raise BootTestFailure(f"{unit} is exposed at {exposure}, above {EXPOSURE_AT_MOST}:\n{output}")
+        self.ok(f"{unit} exposure {exposure} (at most {EXPOSURE_AT_MOST})")
+
+    def box_state(self):
+        """The unit's run, its main process, the VT in front and the boot."""
+        output = self.vm.must(f"systemctl show -p ActiveState -p InvocationID -p MainPID {UNIT}; "
+                              "echo Console=$(cat /sys/class/tty/tty0/active); "
+                              "echo Boot=$(cat /proc/sys/kernel/random/boot_id)")
+        return dict(line.split("=", 1) for line in output.splitlines() if "=" in line)
+
+    def stays(self, what, before, seconds=KEY_SETTLE_SECONDS):
+        """Fails as soon as the box is not as `before` within `seconds`: the
+        same run of the kiosk, tty1 in front, no reboot; then a slide on
+        screen."""
+        deadline = time.monotonic() + seconds
+        while True:
+            now = self.box_state()
+            if now != before:
+                raise BootTestFailure(f"{what}: the box changed from {before} to {now}")
+            if time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
+        wait_for(f"{what}: a slide on screen", 30, self.slide_on_screen, 0.5)
+
+    def power_key_lines(self):
+        return int(self.vm.must("journalctl -b -u systemd-logind --no-pager -o cat | grep -c 'Power key pressed' || :")
+                   or 0)
+
+    def display_server_holds(self, node):
+        server = "Xorg" if self.session == "x11" else "cage"
+        status, _ = self.vm.shell(f"ls -l /proc/$(pgrep -x -o {server})/fd | grep -q '/dev/input/{node}$'")
+        return status == 0
+
+    def keyboard(self, state):
+        since = time.monotonic()
+        sysrq = self.vm.must("cat /proc/sys/kernel/sysrq")
+        if sysrq != "0":
+            raise BootTestFailure(f"kernel.sysrq is {sysrq}")
+        self.vm.plug_keyboard()
+        node = wait_for("the USB keyboard's input device", 60, lambda: self.vm.shell(
+            "grep -l 'USB Keyboard' /sys/class/input/event*/device/name 2>/dev/null | cut -d/ -f5")[1], 0.5)
+        wait_for(f"the display server opening the keyboard ({node})", 60,
+                 lambda: self.display_server_holds(node), 0.5)
+        before = self.box_state()
+        if before["Console"] != "tty1":
+            raise BootTestFailure(f"{before['Console']} in front, not tty1")
+        power_lines = self.power_key_lines()
+        # A look after each key, and one wait after them all: what a key
+        # changes stays changed (another run, another VT, another boot), so a
+        # key that acts late is still caught, under the name of a later one.
+        for what, chords in KEY_ATTACKS:
+            for chord in chords:
+                self.vm.press(*chord)
+            self.stays(what, before, 0)
+        self.stays("all the keys", before)
+        # The key reached logind, which did nothing with it.
+        wait_for("logind's line for the Power key", 10, lambda: self.power_key_lines() > power_lines, 0.5)
+        consoles = self.vm.must("systemctl list-units --no-legend --plain --state=active "
+                                "'getty@*' 'autovt@*' | awk '{ print $1 }'")
+        if consoles:
+            raise BootTestFailure(f"login prompts while the kiosk runs: {consoles}")
+        self.ok(f"{' / '.join(what for what, _ in KEY_ATTACKS)}: the same run, tty1 in front, no getty")
+        # The code typed on the keyboard into the open dialog, top row and
+        # keypad, then confirmed with a tap: it must not open the exit.
+        self.tap(*BADGE, double=True)
+        wait_for("the exit dialog", 30, lambda: not self.slide_on_screen(), 0.5)
+        for digit in self.code:
+            self.vm.press(digit)
+        for digit in self.code:
+            self.vm.press(f"kp_{digit}")
+        self.vm.press("ret")
+        self.vm.press("kp_enter")
+        time.sleep(0.5)
+        self.tap(*CONFIRM)
+        deadline = time.monotonic() + KEY_SETTLE_SECONDS
+        while time.monotonic() < deadline:
+            if self.box_state() != before:
+                raise BootTestFailure(f"the code typed on the keyboard: the box changed to {self.box_state()}")
+            time.sleep(0.5)
+        # The dialog closes by itself after its countdown.
+        wait_for("the slide back after the dialog's countdown", 60, self.slide_on_screen, 0.5)
+        self.stays("the code typed on the keyboard", before, 0)
+        self.ok("the code typed on the keyboard did not reach the keypad")
+        # Events the kiosk's user writes into the input devices.
+        power_lines = self.power_key_lines()
+        written = self.vm.must(f"runuser -u {KIOSK_USER} -- perl -e '{INJECT_EVENTS}'")
+        if not written:
+            raise BootTestFailure(f"{KIOSK_USER} could write no input device")
+        wait_for("logind's line for the written KEY_POWER", 10, lambda: self.power_key_lines() > power_lines, 0.5)
+        self.stays("KEY_POWER and Alt+SysRq+B written by the kiosk's user", before)
+        self.ok(f"KEY_POWER and Alt+SysRq+B written by {KIOSK_USER} into {' '.join(written.split())}: "
+                f"logind logged the key, the same run, no reset")
+        self.figure("the keyboard and the written events, all checked", time.monotonic() - since)
+        return self.unit()
+
+    def plant_hostile_home(self):
+        self.vm.must(f"install -d -o {KIOSK_USER} -g {KIOSK_USER} {KIOSK_HOME}/.config "
+                     f"{KIOSK_HOME}/.config/fontconfig {KIOSK_HOME}/.config/QtProject"
+                     f" && printf '%s' '{HOSTILE_FONTS_CONF}' >{KIOSK_HOME}/.config/fontconfig/fonts.conf"
+                     f" && printf '{HOSTILE_QT_LOGGING}' >{KIOSK_HOME}/.config/QtProject/qtlogging.ini"
+                     f" && chown -R {KIOSK_USER}: {KIOSK_HOME}/.config")
+
+    def hostile_home_ignored(self, state):
+        """The run after the hostile files were planted draws with the
+        kiosk's font and logs no flood."""
+        fonts = self.vm.must("grep -o '/usr/share/fonts/[^ ]*NotoSansCJK[^ ]*' /proc/$(pgrep -x -o taviro-kiosk)/maps "
+                             "| sort -u || :")
+        if not fonts:
+            raise BootTestFailure("the kiosk started after the hostile fonts.conf has no Noto CJK font loaded")
+        qt_lines = int(self.vm.must(f"journalctl -b _SYSTEMD_INVOCATION_ID={state['InvocationID']} --no-pager -o cat "
+                                    "| grep -c '^taviro-kiosk: qt\\.' || :") or 0)
+        if qt_lines > QT_LINES_AT_MOST:
+            raise BootTestFailure(f"the kiosk started after the hostile qtlogging.ini logged {qt_lines} lines of Qt's")
+        self.ok(f"hostile fonts.conf and qtlogging.ini in {KIOSK_HOME}: the next run loads {' '.join(fonts.split())}, "
+                f"{qt_lines} lines of Qt's in its journal")
+
+    def user_signals(self, state, home=False):
+        """Signals the kiosk's own user may send: a new run each time, and
+        tty1 kept from its login prompt."""
+        server = "Xorg" if self.session == "x11" else "cage"
+        for signal, target, command in (
+                ("TERM", "the launcher", f"kill -TERM {self.unit_main_pid()}"),
+                ("INT", server, f"pkill -INT -x {server}")):
+            since = time.monotonic()
+            self.vm.must(f"runuser -u {KIOSK_USER} -- {command}")
+            what = f"SIG{signal} from {KIOSK_USER} to {target}"
+            self.figure(f"{what} to the slide back", self.wait_back(what, RESTART_SECONDS, since,
+                                                                    (state["InvocationID"],)))
+            if self.vm.shell("systemctl is-active -q getty@tty1.service")[0] == 0:
+                raise BootTestFailure(f"{what}: a login prompt on tty1")
+            state = self.unit()
+            if home:
+                self.hostile_home_ignored(state)
+                home = False
+        return state
+
+    def unit_main_pid(self):
+        return self.vm.must(f"systemctl show -p MainPID --value {UNIT}")
+
     def journal_has(self, pattern):
         status, _ = self.vm.shell(f"journalctl -b -u 'taviro-kiosk*' --no-pager -o cat | grep -Eq '{pattern}'")
         return status == 0
@@ -278,7 +480,7 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--code", required=True)
     parser.add_argument("--display", choices=sorted(KioskVm.DISPLAYS), default="vga")
-    parser.add_argument("--steps", default="kill,hang,exit,settings,stop")
+    parser.add_argument("--steps", default="security,keys,home,signals,kill,hang,exit,settings,stop")
     parser.add_argument("--screen", default="1080x1920", help="the output's size, WxH")
     parser.add_argument("--rotate", type=int, choices=(0, 90, 180, 270), default=0,
                         help="the [display] rotate the box's settings file holds")
@@ -293,6 +495,14 @@ def main():
     try:
         state = check.boot()
         steps = options.steps.split(",")
+        if "security" in steps:
+            check.security()
+        if "keys" in steps:
+            state = check.keyboard(state)
+        if "home" in steps:
+            check.plant_hostile_home()
+        if "signals" in steps:
+            state = check.user_signals(state, home="home" in steps)
         if "kill" in steps:
             state = check.kill(state)
         if "hang" in steps:

@@ -7,11 +7,16 @@
 # no benchmark).
 PKG_EXPECTED_FILES="\
 -rw-r----- root/root ./etc/taviro-kiosk/kiosk.conf
+-rw-r--r-- root/root ./lib/systemd/system/getty-static.service.d/taviro-kiosk.conf
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service.d/sandbox.conf
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service.d/sandbox.conf
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk-preview
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk-set-exit-code
+-rw-r--r-- root/root ./usr/lib/sysctl.d/90-taviro-kiosk.conf
+-rw-r--r-- root/root ./usr/lib/systemd/logind.conf.d/90-taviro-kiosk.conf
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-session
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-x11-changes
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
