@@ -44,7 +44,7 @@ void ExitCheckServer::_accept() {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     const std::optional<uid_t> uid = peerUid(socket);
     if (!uid || !_allowedUids.contains(*uid)) {
-      std::fprintf(stderr, "refused a connection from uid %d\n", uid ? int(*uid) : -1);
+      qWarning("refused a connection from uid %d", uid ? int(*uid) : -1);
       socket->abort();
       socket->deleteLater();
       continue;
