@@ -17,7 +17,7 @@ set(KIOSK_SYSTEM_UNIT_DIR /lib/systemd/system)
 set(KIOSK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${KIOSK_PACKAGE_NAME})
 
 # Full RELRO: the relocation tables are resolved at start and made read-only.
-foreach(binary ${KIOSK_INSTALLED_BINARIES} taviro-kiosk-x11-changes)
+foreach(binary ${KIOSK_INSTALLED_BINARIES} taviro-kiosk-x11-changes taviro-kiosk-exit-check)
   target_link_options(${binary} PRIVATE -Wl,-z,relro,-z,now)
 endforeach()
 
@@ -25,8 +25,12 @@ install(TARGETS ${KIOSK_INSTALLED_BINARIES} RUNTIME DESTINATION ${CMAKE_INSTALL_
 install(PROGRAMS ${KIOSK_PACKAGING_DIR}/taviro-kiosk-session DESTINATION lib/${KIOSK_PACKAGE_NAME})
 # Run by the launcher only, beside it.
 install(TARGETS taviro-kiosk-x11-changes RUNTIME DESTINATION lib/${KIOSK_PACKAGE_NAME})
+# Started by systemd as root on the first connection to its socket.
+install(TARGETS taviro-kiosk-exit-check RUNTIME DESTINATION lib/${KIOSK_PACKAGE_NAME})
 install(FILES ${KIOSK_PACKAGING_DIR}/xorg.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/${KIOSK_PACKAGE_NAME})
 install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-x11.service ${KIOSK_PACKAGING_DIR}/taviro-kiosk-wayland.service
+        DESTINATION ${KIOSK_SYSTEM_UNIT_DIR})
+install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-exit-check.socket ${KIOSK_PACKAGING_DIR}/taviro-kiosk-exit-check.service
         DESTINATION ${KIOSK_SYSTEM_UNIT_DIR})
 # The settings will hold the exit code's hash: never readable by everyone, not
 # even between unpacking and postinst, which hands the group to the kiosk's user.

@@ -7,11 +7,14 @@
 # no benchmark).
 PKG_EXPECTED_FILES="\
 -rw-r----- root/root ./etc/taviro-kiosk/kiosk.conf
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-exit-check.service
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-exit-check.socket
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk-preview
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk-set-exit-code
+-rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-exit-check
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-session
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-x11-changes
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
@@ -23,10 +26,10 @@ PKG_EXPECTED_FILES="\
 -rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf"
 # What the binaries load at run time without linking it, and what the two
 # sessions run; the libraries they link come from shlibdeps.
-PKG_REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd adduser libqt6gui6 libsodium23 libxcb-randr0 libxcb-xinput0)
+PKG_REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd adduser libqt6gui6 libqt6network6 libsodium23 libsystemd0 libxcb-randr0 libxcb-xinput0)
 # The programs of a package's root, the ones built from this tree.
 PKG_BINARIES=(usr/bin/taviro-kiosk usr/bin/taviro-kiosk-preview usr/bin/taviro-kiosk-set-exit-code
-  usr/lib/taviro-kiosk/taviro-kiosk-x11-changes)
+  usr/lib/taviro-kiosk/taviro-kiosk-x11-changes usr/lib/taviro-kiosk/taviro-kiosk-exit-check)
 
 # The package's files, modes and owners are PKG_EXPECTED_FILES.
 pkg_expect_files() {
@@ -55,6 +58,7 @@ pkg_expect_control() {
     [ -x "$2/$script" ] || e2e_fail "no executable $script"
   done
   grep -q 'chmod 0640 "$config"' "$2/postinst" || e2e_fail "postinst does not protect the settings file"
+  grep -q '^  migrate_exit_code$' "$2/postinst" || e2e_fail "postinst does not move the exit code's hash out of the settings file"
 }
 
 # lintian reports no error about the package; its report goes to `log`.
