@@ -61,6 +61,43 @@ pkg_expect_control() {
   grep -q '^  migrate_exit_code$' "$2/postinst" || e2e_fail "postinst does not move the exit code's hash out of the settings file"
 }
 
+# The postinst's move of the exit code's hash, run on files in `folder` (the
+# control part extracted there by pkg_expect_control): a box of 1.1 keeps its
+# code, the settings file loses the hash and keeps every other line, mode
+# and owner, the secret file is root's alone; a secret file already there wins.
+pkg_expect_exit_code_migration() {
+  local folder=$1 hash='$argon2id$v=19$m=4096,t=3,p=1$c2FsdHNhbHRzYWx0$aGFzaGhhc2hoYXNoaGFzaA'
+  local functions="$folder/migrate.sh" other
+  sed -n -e '/^hash_key=/,/^migrate_exit_code() {/p' -e '/^migrate_exit_code() {/,/^}/p' "$folder/postinst" \
+    | grep -v '^migrate_exit_code() {$' >"$functions.body"
+  { echo 'set -e'; sed -n '1,/^}/p' "$functions.body"; echo 'migrate_exit_code() {'; sed '1,/^}/d' "$functions.body"; } >"$functions"
+  mkdir -p "$folder/etc"
+  # A box without a code of its own: nothing to move, nothing written.
+  printf '[exit]\n;codeHash=\n' >"$folder/etc/kiosk.conf"
+  (config="$folder/etc/kiosk.conf" secret="$folder/etc/exit-code" && . "$functions" && migrate_exit_code) \
+    || e2e_fail "the postinst's migration failed without a hash"
+  [ -e "$folder/etc/exit-code" ] && e2e_fail "a secret file was made from nothing: $(cat "$folder/etc/exit-code")"
+  [ "$(cat "$folder/etc/kiosk.conf")" = "$(printf '[exit]\n;codeHash=')" ] || e2e_fail "kiosk.conf without a hash changed"
+  printf '; a comment\r\n[exit]\r\ncodeHash = "%s"\r\nwrongCodeLimit = 5\r\n[contact]\r\nphone=1\r\n' "$hash" \
+    >"$folder/etc/kiosk.conf"
+  chmod 0640 "$folder/etc/kiosk.conf"
+  (config="$folder/etc/kiosk.conf" secret="$folder/etc/exit-code" && . "$functions" && migrate_exit_code) \
+    || e2e_fail "the postinst's migration failed"
+  [ "$(cat "$folder/etc/exit-code")" = "$(printf '[exit]\ncodeHash = "%s"' "$hash")" ] \
+    || e2e_fail "the secret file holds: $(cat "$folder/etc/exit-code")"
+  [ "$(stat -c %a "$folder/etc/exit-code")" = 600 ] || e2e_fail "the secret file's mode: $(stat -c %a "$folder/etc/exit-code")"
+  [ "$(stat -c %a "$folder/etc/kiosk.conf")" = 640 ] || e2e_fail "kiosk.conf's mode changed"
+  grep -q codeHash "$folder/etc/kiosk.conf" && e2e_fail "kiosk.conf still holds the hash: $(cat "$folder/etc/kiosk.conf")"
+  [ "$(grep -c . "$folder/etc/kiosk.conf")" = 5 ] || e2e_fail "kiosk.conf lost lines: $(cat "$folder/etc/kiosk.conf")"
+  # A second hash in kiosk.conf (restored from a backup) goes, the secret stays.
+  other=$(printf '[exit]\ncodeHash=other\n')
+  echo "$other" >"$folder/etc/kiosk.conf"
+  (config="$folder/etc/kiosk.conf" secret="$folder/etc/exit-code" && . "$functions" && migrate_exit_code) \
+    || e2e_fail "the postinst's migration failed on a second run"
+  grep -q "$hash" "$folder/etc/exit-code" || e2e_fail "an existing secret file was replaced"
+  [ "$(cat "$folder/etc/kiosk.conf")" = "[exit]" ] || e2e_fail "kiosk.conf after a second run: $(cat "$folder/etc/kiosk.conf")"
+}
+
 # lintian reports no error about the package; its report goes to `log`.
 pkg_expect_lintian_clean() {
   timeout 300 lintian --tag-display-limit 0 "$1" >"$2" 2>&1 || true

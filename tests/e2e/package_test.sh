@@ -8,7 +8,8 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/package_lib.sh"
 e2e_setup "$1"
 
-UNITS=(taviro-kiosk-x11.service taviro-kiosk-wayland.service)
+UNITS=(taviro-kiosk-x11.service taviro-kiosk-wayland.service taviro-kiosk-exit-check.socket
+  taviro-kiosk-exit-check.service)
 
 # 1. The package, from the binaries of this build.
 (cd "$BIN_DIR" && timeout 300 cpack -G DEB -B "$E2E_TMP/package" >"$E2E_TMP/cpack.log" 2>&1) \
@@ -24,6 +25,7 @@ version=$(dpkg-deb -f "$deb" Version)
 # 2. Control fields and conffiles.
 pkg_expect_depends "$deb"
 pkg_expect_control "$deb" "$E2E_TMP/control"
+pkg_expect_exit_code_migration "$E2E_TMP/control"
 
 # 3. The file list, with modes and owners.
 pkg_expect_files "$deb"
