@@ -2,12 +2,23 @@
 
 #include <systemd/sd-journal.h>
 
+#include <sys/stat.h>
 #include <sys/uio.h>
 
 #include <cstdio>
 #include <vector>
 
 namespace exit_check {
+
+namespace {
+
+// sd_journal_send reports success when no journal listens at all.
+bool journalListens() {
+  struct stat socket {};
+  return ::stat("/run/systemd/journal/socket", &socket) == 0 && S_ISSOCK(socket.st_mode);
+}
+
+}  // namespace
 
 void JournalEventLog::record(const ExitEvent& event) {
   const ExitEventKind kind = event.kind;
@@ -20,7 +31,7 @@ void JournalEventLog::record(const ExitEvent& event) {
   std::vector<iovec> vector;
   vector.reserve(std::size_t(fields.size()));
   for (QByteArray& field : fields) vector.push_back({field.data(), std::size_t(field.size())});
-  if (sd_journal_sendv(vector.data(), int(vector.size())) == 0) return;
+  if (journalListens() && sd_journal_sendv(vector.data(), int(vector.size())) == 0) return;
   std::fprintf(stderr, "%s: %s (%s)\n", _identifier.constData(), message.constData(),
                eventName(kind).constData());
 }
