@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
                                   QStringLiteral("Listen on a socket at PATH of its own (for tests)."),
                                   QStringLiteral("PATH"));
   const QCommandLineOption secret(
-      QStringLiteral("secret"), QStringLiteral("The file with the hash (default %1).").arg(settings::kExitCodeSecretPath),
+      QStringLiteral("secret"),
+      QStringLiteral("The file with the hash (default %1).").arg(settings::kExitCodeSecretPath),
       QStringLiteral("FILE"), settings::kExitCodeSecretPath);
   const QCommandLineOption config(
       QStringLiteral("config"),

@@ -54,14 +54,15 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Sets the exit code of the kiosk (1 to 8 digits). Only a password hash of it is stored,\n"
-      "by default in %1, which only root reads and the sessions' exit-code checker reads at\n"
-      "every check, so the new code applies at once.\n"
-      "On a terminal the code is asked for twice and not shown; from a pipe one line is read.\n"
-      "Every other line of the file is kept; the file is replaced in one step and synced to disk,\n"
-      "keeps its mode, and a new one is readable by its owner only.")
-                                       .arg(settings::kExitCodeSecretPath));
+  parser.setApplicationDescription(
+      QStringLiteral(
+          "Sets the exit code of the kiosk (1 to 8 digits). Only a password hash of it is stored,\n"
+          "by default in %1, which only root reads and the sessions' exit-code checker reads at\n"
+          "every check, so the new code applies at once.\n"
+          "On a terminal the code is asked for twice and not shown; from a pipe one line is read.\n"
+          "Every other line of the file is kept; the file is replaced in one step and synced to disk,\n"
+          "keeps its mode, and a new one is readable by its owner only.")
+          .arg(settings::kExitCodeSecretPath));
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption fileOption(

@@ -61,9 +61,10 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
           .arg(kConfigErrorStatus));
   const QCommandLineOption exitCheck(
       QStringLiteral("exit-check-socket"),
-      QStringLiteral("Have the exit dialog ask the exit-code checker on the Unix socket PATH (as the sessions "
-                     "do) instead of checking the settings file's codeHash itself; a checker that cannot be "
-                     "reached accepts no code."),
+      QStringLiteral(
+          "Have the exit dialog ask the exit-code checker on the Unix socket PATH (as the sessions "
+          "do) instead of checking the settings file's codeHash itself; a checker that cannot be "
+          "reached accepts no code."),
       QStringLiteral("PATH"));
   parser.addOptions({help, version, config, check, rotation, exitCheck});
   parser.addPositionalArgument(QStringLiteral("FILE"),

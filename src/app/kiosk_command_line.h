@@ -25,11 +25,11 @@ inline const QString kKioskProgram = QStringLiteral("taviro-kiosk");
 struct KioskCommand {
   enum class Action { Run, CheckConfig, PrintRotation, Exit };
   Action action = Action::Run;
-  QString configPath;  // Run, PrintRotation: the settings file to read; CheckConfig: the file to check
+  QString configPath;       // Run, PrintRotation: the settings file to read; CheckConfig: the file to check
   QString exitCheckSocket;  // Run: the root-side checker's socket; empty: check the settings' hash here
-  QString output;      // Exit: for standard output
-  QString error;       // Exit: for standard error
-  int status = 0;      // Exit
+  QString output;           // Exit: for standard output
+  QString error;            // Exit: for standard error
+  int status = 0;           // Exit
 };
 
 // `arguments` as the process got them, the program first.

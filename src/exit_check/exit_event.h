@@ -16,18 +16,18 @@ enum class ExitEventKind {
   CodeAccepted,
   DialogCancelled,
   DialogTimedOut,
-  CallerWaits,    // the checker held a check back: too many wrong codes in a row
-  CheckFailed,    // the code could not be checked (checker unreachable, secret unreadable)
-  LinesLeftOut,   // the storm limiter's summary of a kind's lines it dropped
+  CallerWaits,   // the checker held a check back: too many wrong codes in a row
+  CheckFailed,   // the code could not be checked (checker unreachable, secret unreadable)
+  LinesLeftOut,  // the storm limiter's summary of a kind's lines it dropped
 };
 
 struct ExitEvent {
   ExitEventKind kind = ExitEventKind::DialogOpened;
-  int wrongInRow = 0;       // WrongCode, CallerWaits
-  int waitMs = 0;           // WrongCode (a wait it started), CallerWaits
-  int leftOut = 0;          // LinesLeftOut
+  int wrongInRow = 0;                                       // WrongCode, CallerWaits
+  int waitMs = 0;                                           // WrongCode (a wait it started), CallerWaits
+  int leftOut = 0;                                          // LinesLeftOut
   ExitEventKind leftOutKind = ExitEventKind::DialogOpened;  // LinesLeftOut
-  QString detail;           // CheckFailed: why; never a code
+  QString detail;                                           // CheckFailed: why; never a code
 };
 
 // "exit-wrong-code" and so on: the TAVIRO_EVENT value.

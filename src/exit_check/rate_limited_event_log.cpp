@@ -8,7 +8,8 @@ void RateLimitedEventLog::record(const ExitEvent& event) {
   Window& window = it->second;
   if (!fresh && now - window.startMs >= kWindowMs) {
     if (window.leftOut > 0)
-      _inner.record({.kind = ExitEventKind::LinesLeftOut, .leftOut = window.leftOut, .leftOutKind = event.kind});
+      _inner.record(
+          {.kind = ExitEventKind::LinesLeftOut, .leftOut = window.leftOut, .leftOutKind = event.kind});
     window = Window{now, 0, 0};
   }
   if (window.passed >= kLinesPerWindow) {

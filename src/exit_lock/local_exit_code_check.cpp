@@ -14,7 +14,8 @@ void LocalExitCodeCheck::check(const QString& code, double nowMs, QObject* conte
   if (const double left = waitLeftMs(nowMs); left > 0) {
     reply = {ExitCheckReply::Kind::Wait, _wrongInRow, int(std::ceil(left))};
     if (_events)
-      _events->record({.kind = ExitEventKind::CallerWaits, .wrongInRow = _wrongInRow, .waitMs = reply.waitMs});
+      _events->record(
+          {.kind = ExitEventKind::CallerWaits, .wrongInRow = _wrongInRow, .waitMs = reply.waitMs});
   } else if (settings::exitCodeMatchesHash(code, _hash)) {
     _wrongInRow = 0;
     if (_throttle) _throttle->recordRight();

@@ -1,9 +1,9 @@
 #include "exit_lock/password_dialog.h"
 
+#include "exit_check/wrong_code_throttle.h"
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/dialog_text_button.h"
 #include "exit_lock/digit_indicator.h"
-#include "exit_check/wrong_code_throttle.h"
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/local_exit_code_check.h"
 #include "settings/exit_code_setting.h"
@@ -177,9 +177,8 @@ void PasswordDialogState::_onConfirm() {
   // check would be a second guess on the same wrong-code count.
   if (_result || _checking || isWaiting()) return;
   _checking = true;
-  _check->check(_input, scheduler().nowMs(), this, [this](const exit_check::ExitCheckReply& reply) {
-    _onReply(reply);
-  });
+  _check->check(_input, scheduler().nowMs(), this,
+                [this](const exit_check::ExitCheckReply& reply) { _onReply(reply); });
 }
 
 void PasswordDialogState::_onReply(const exit_check::ExitCheckReply& reply) {

@@ -41,7 +41,8 @@ void SocketExitCodeCheck::check(const QString& code, double nowMs, QObject* cont
     socket->deleteLater();
     if (pending->context) pending->done(reply);
   };
-  QObject::connect(socket, &QLocalSocket::connected, socket, [socket, code] { socket->write(exit_check::checkRequest(code)); });
+  QObject::connect(socket, &QLocalSocket::connected, socket,
+                   [socket, code] { socket->write(exit_check::checkRequest(code)); });
   const auto readReply = [socket, finish] {
     if (!socket->canReadLine()) {
       if (socket->bytesAvailable() > exit_check::kMaxLineBytes)

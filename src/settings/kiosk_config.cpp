@@ -252,7 +252,8 @@ ExitCodeHashLookup lookUpIn(const QString& path, const QByteArray& bytes, bool s
 ExitCodeHashLookup lookUpExitCodeHash(const QString& secretPath, const QString& configPath) {
   for (const auto& [path, secret] : {std::pair{secretPath, true}, std::pair{configPath, false}}) {
     const FileRead read = readSettingsFile(path);
-    if (const auto* problem = std::get_if<IniProblem>(&read)) return {std::nullopt, path, located(path, *problem)};
+    if (const auto* problem = std::get_if<IniProblem>(&read))
+      return {std::nullopt, path, located(path, *problem)};
     if (const auto* bytes = std::get_if<QByteArray>(&read)) return lookUpIn(path, *bytes, secret);
   }
   return {QByteArray(kDefaultExitCodeHash), QStringLiteral("built-in"), {}};

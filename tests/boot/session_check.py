@@ -273,9 +273,11 @@ class SessionCheck:
                                   f"opened {opened}")
         # An older box: the hash in kiosk.conf, no secret file; reconfiguring runs the postinst's move.
         hash_line = self.vm.must(f"grep -h codeHash {SECRET}")
-        self.vm.must(f"rm {SECRET} && sed -i '/^\\[exit\\]/a {hash_line}' {SETTINGS} && grep -q codeHash {SETTINGS}")
+        # (The shipped file's comments name the key too: only an active line counts.)
+        active = f"grep -Eq '^[[:space:]]*codeHash' {SETTINGS}"
+        self.vm.must(f"rm {SECRET} && sed -i '/^\\[exit\\]/a {hash_line}' {SETTINGS} && {active}")
         self.vm.must("DEBIAN_FRONTEND=noninteractive dpkg-reconfigure taviro-kiosk")
-        if self.vm.shell(f"grep -q codeHash {SETTINGS}")[0] == 0:
+        if self.vm.shell(active)[0] == 0:
             raise BootTestFailure(f"the postinst left the hash in {SETTINGS}")
         owner = self.vm.must(f"stat -c '%U:%G %a' {SECRET} && grep -h codeHash {SECRET}")
         if owner.splitlines() != ["root:root 600", hash_line]:

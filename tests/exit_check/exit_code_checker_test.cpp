@@ -58,15 +58,15 @@ void ExitCodeCheckerTest::hashComesFromTheFirstFileThatHasOne_data() {
   const QByteArray secret2468 = "[exit]\ncodeHash = " + hashOf("2468") + "\n";
   const QByteArray config1357 = "[exit]\ncodeHash=" + hashOf("1357") + "\nwrongCodeLimit=0\n";
   QTest::newRow("the secret file wins") << secret2468 << config1357 << "2468" << false;
-  QTest::newRow("no secret file: the settings file's (an older box)") << QByteArray() << config1357 << "1357"
-                                                                      << false;
+  QTest::newRow("no secret file: the settings file's (an older box)")
+      << QByteArray() << config1357 << "1357" << false;
   QTest::newRow("neither holds one: the built-in code")
       << QByteArray() << QByteArray("[contact]\nphone=1\n") << "9513" << false;
   QTest::newRow("no file at all: the built-in code") << QByteArray() << QByteArray() << "9513" << false;
   QTest::newRow("a garbled secret file fails closed, no fallback")
       << QByteArray("[exit]\ncodeHash = not-a-hash\n") << config1357 << "" << true;
-  QTest::newRow("a secret file without a hash fails closed") << QByteArray("[exit]\n") << config1357 << ""
-                                                             << true;
+  QTest::newRow("a secret file without a hash fails closed")
+      << QByteArray("[exit]\n") << config1357 << "" << true;
   QTest::newRow("a secret file with another key fails closed")
       << QByteArray(secret2468 + "[contact]\nphone=1\n") << config1357 << "" << true;
   QTest::newRow("binary garbage fails closed") << QByteArray("\x00\xff\xfe", 3) << QByteArray() << "" << true;
@@ -127,8 +127,8 @@ void ExitCodeCheckerTest::floorWaitsEvenWithoutALimit() {
     QCOMPARE(reply.waitMs, 1);
     now += waits.last();
   }
-  QCOMPARE(waits, (QList<int>{1000, 2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000, 512000, 900000,
-                              900000}));
+  QCOMPARE(waits,
+           (QList<int>{1000, 2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000, 512000, 900000, 900000}));
   QCOMPARE(checker.wrongInRow(), ExitCodeChecker::kFloorLimit + 11);
   // The right code after the wait starts the count again.
   QCOMPARE(checker.check("9513", now).kind, Kind::Accepted);
@@ -180,7 +180,11 @@ void ExitCodeCheckerTest::requestsAreStrict_data() {
   QTest::newRow("a letter") << QByteArray("CHECK 12a4") << "";
   QTest::newRow("a space after") << QByteArray("CHECK 1234 ") << "";
   QTest::newRow("a carriage return") << QByteArray("CHECK 1234\r") << "";
-  QTest::newRow("a NUL") << QByteArray("CHECK 12\0" "34", 10) << "";
+  QTest::newRow("a NUL") << QByteArray(
+                                "CHECK 12\0"
+                                "34",
+                                10)
+                         << "";
   QTest::newRow("Arabic-Indic digits") << QString("CHECK ١٢٣").toUtf8() << "";
   QTest::newRow("lower case") << QByteArray("check 1234") << "";
   QTest::newRow("another verb") << QByteArray("RESET 1234") << "";

@@ -68,9 +68,9 @@ void RateLimitedEventLogTest::journalFieldsOfEachKind_data() {
                              << QByteArrayList{"TAVIRO_EVENT=exit-dialog-cancelled"};
   QTest::newRow("timed out") << int(ExitEventKind::DialogTimedOut) << 0 << 0
                              << QByteArrayList{"TAVIRO_EVENT=exit-dialog-timed-out"};
-  QTest::newRow("caller waits")
-      << int(ExitEventKind::CallerWaits) << 12 << 3500
-      << QByteArrayList{"TAVIRO_EVENT=exit-caller-waits", "TAVIRO_WRONG_IN_ROW=12", "TAVIRO_WAIT_MS=3500"};
+  QTest::newRow("caller waits") << int(ExitEventKind::CallerWaits) << 12 << 3500
+                                << QByteArrayList{"TAVIRO_EVENT=exit-caller-waits", "TAVIRO_WRONG_IN_ROW=12",
+                                                  "TAVIRO_WAIT_MS=3500"};
 }
 
 void RateLimitedEventLogTest::journalFieldsOfEachKind() {
@@ -83,7 +83,8 @@ void RateLimitedEventLogTest::journalFieldsOfEachKind() {
   QCOMPARE(exit_check::eventMessageId(event.kind).size(), 32);
   // Every kind has an id of its own.
   for (int other = 0; other <= int(ExitEventKind::LinesLeftOut); ++other)
-    if (other != kind) QVERIFY(exit_check::eventMessageId(ExitEventKind(other)) != exit_check::eventMessageId(event.kind));
+    if (other != kind)
+      QVERIFY(exit_check::eventMessageId(ExitEventKind(other)) != exit_check::eventMessageId(event.kind));
 }
 
 KIOSK_TEST_APPLESS_MAIN(RateLimitedEventLogTest)

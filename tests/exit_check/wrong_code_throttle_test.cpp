@@ -10,8 +10,8 @@
 
 namespace exit_check_wrong_code_throttle_test {
 
-using exit_lock::PasswordDialogState;
 using exit_check::WrongCodeThrottle;
+using exit_lock::PasswordDialogState;
 using testing_support::OffscreenKiosk;
 using testing_support::openDialog;
 using testing_support::pressKeys;

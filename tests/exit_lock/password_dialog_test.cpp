@@ -30,7 +30,8 @@ struct DialogHarness {
   QList<std::optional<bool>> results;
   DialogRoute* route = nullptr;
 
-  explicit DialogHarness(exit_lock::PasswordDialog dialog = exit_lock::PasswordDialog{settings::kDefaultExitCodeHash})
+  explicit DialogHarness(
+      exit_lock::PasswordDialog dialog = exit_lock::PasswordDialog{settings::kDefaultExitCodeHash})
       : description(std::move(dialog)) {
     host.setServices({.scheduler = &scheduler});
     host.resize(slides::kSlideSize);
@@ -243,14 +244,15 @@ void PasswordDialogTest::answerOfTheCheckDecides_data() {
   using Kind = exit_check::ExitCheckReply::Kind;
   QTest::addColumn<int>("kind");
   QTest::addColumn<int>("waitMs");
-  QTest::addColumn<int>("result");  // -1 still open, 1 closed with true
+  QTest::addColumn<int>("result");    // -1 still open, 1 closed with true
   QTest::addColumn<QString>("line");  // the error line's text, empty when hidden
   QTest::newRow("accepted") << int(Kind::Accepted) << 0 << 1 << "";
   QTest::newRow("wrong") << int(Kind::Wrong) << 0 << -1 << PasswordDialogState::kErrorText;
-  QTest::newRow("wrong, and a wait begins") << int(Kind::Wrong) << 30'000 << -1 << "30초 후에 다시 시도하세요.";
+  QTest::newRow("wrong, and a wait begins")
+      << int(Kind::Wrong) << 30'000 << -1 << "30초 후에 다시 시도하세요.";
   QTest::newRow("held back by a wait") << int(Kind::Wait) << 2'500 << -1 << "3초 후에 다시 시도하세요.";
-  QTest::newRow("the checker cannot be reached") << int(Kind::Failed) << 0 << -1
-                                                 << PasswordDialogState::kErrorText;
+  QTest::newRow("the checker cannot be reached")
+      << int(Kind::Failed) << 0 << -1 << PasswordDialogState::kErrorText;
 }
 
 void PasswordDialogTest::answerOfTheCheckDecides() {

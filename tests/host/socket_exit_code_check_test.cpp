@@ -47,9 +47,11 @@ void SocketExitCodeCheckTest::answersComeFromTheCheckerOrFailClosed_data() {
   QTest::newRow("the code") << int(Peer::Checker) << "9513" << int(Kind::Accepted) << 0;
   QTest::newRow("a wrong code") << int(Peer::Checker) << "1234" << int(Kind::Wrong) << 1;
   QTest::newRow("an uncheckable code: BAD") << int(Peer::Checker) << "12a" << int(Kind::Failed) << 0;
-  QTest::newRow("the checker refuses our uid") << int(Peer::CheckerRefusingUs) << "9513" << int(Kind::Failed) << 0;
+  QTest::newRow("the checker refuses our uid")
+      << int(Peer::CheckerRefusingUs) << "9513" << int(Kind::Failed) << 0;
   QTest::newRow("nobody listens") << int(Peer::Nobody) << "9513" << int(Kind::Failed) << 0;
-  QTest::newRow("no answer within the timeout") << int(Peer::SilentServer) << "9513" << int(Kind::Failed) << 0;
+  QTest::newRow("no answer within the timeout")
+      << int(Peer::SilentServer) << "9513" << int(Kind::Failed) << 0;
   QTest::newRow("an answer that is no reply") << int(Peer::Babbler) << "9513" << int(Kind::Failed) << 0;
   QTest::newRow("closed without a word") << int(Peer::HangsUp) << "9513" << int(Kind::Failed) << 0;
 }

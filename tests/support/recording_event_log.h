@@ -24,7 +24,8 @@ class RecordingEventLog final : public exit_check::EventLog {
   QByteArray everything() const {
     QByteArray all;
     for (const auto& event : events)
-      all += exit_check::eventMessage(event).toUtf8() + '\n' + exit_check::eventFields(event).join('\n') + '\n';
+      all +=
+          exit_check::eventMessage(event).toUtf8() + '\n' + exit_check::eventFields(event).join('\n') + '\n';
     return all;
   }
 };
