@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   exit_check::RateLimitedEventLog events(journal, [&scheduler] { return scheduler.nowMs(); });
   std::unique_ptr<host::SocketExitCodeCheck> exitCodeCheck;
   if (!command.exitCheckSocket.isEmpty())
-    exitCodeCheck = std::make_unique<host::SocketExitCodeCheck>(command.exitCheckSocket, scheduler);
+    exitCodeCheck = std::make_unique<host::SocketExitCodeCheck>(command.exitCheckSocket, scheduler, &events);
   const app::TaviroKioskApp root(*config, exitCodeCheck.get(), &events);
 
   app::KioskWindow window;

@@ -30,8 +30,10 @@ void SocketExitCodeCheck::check(const QString& code, double nowMs, QObject* cont
     if (pending->answered) return;
     pending->answered = true;
     pending->timeout.cancel();
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
       qWarning("the exit code could not be checked: %s; it is not accepted", qPrintable(failure));
+      if (_events) _events->record({.kind = exit_check::ExitEventKind::CheckFailed, .detail = failure});
+    }
     if (reply.kind == ExitCheckReply::Kind::Wait ||
         (reply.kind == ExitCheckReply::Kind::Wrong && reply.waitMs > 0))
       _waitEndMs = nowMs + reply.waitMs;

@@ -83,7 +83,7 @@ pkg_expect_exit_code_migration() {
   chmod 0640 "$folder/etc/kiosk.conf"
   (config="$folder/etc/kiosk.conf" secret="$folder/etc/exit-code" && . "$functions" && migrate_exit_code) \
     || e2e_fail "the postinst's migration failed"
-  [ "$(cat "$folder/etc/exit-code")" = "$(printf '[exit]\ncodeHash = "%s"' "$hash")" ] \
+  [ "$(cat "$folder/etc/exit-code")" = "$(printf '[exit]\ncodeHash="%s"' "$hash")" ] \
     || e2e_fail "the secret file holds: $(cat "$folder/etc/exit-code")"
   [ "$(stat -c %a "$folder/etc/exit-code")" = 600 ] || e2e_fail "the secret file's mode: $(stat -c %a "$folder/etc/exit-code")"
   [ "$(stat -c %a "$folder/etc/kiosk.conf")" = 640 ] || e2e_fail "kiosk.conf's mode changed"

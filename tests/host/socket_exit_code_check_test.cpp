@@ -82,7 +82,8 @@ void SocketExitCodeCheckTest::answersComeFromTheCheckerOrFailClosed() {
     });
   }
   ui::VirtualScheduler scheduler;
-  host::SocketExitCodeCheck check(path, scheduler);
+  testing_support::RecordingEventLog kioskLog;
+  host::SocketExitCodeCheck check(path, scheduler, &kioskLog);
   QObject context;
   QList<ExitCheckReply> replies;
   check.check(code, 0, &context, [&](const ExitCheckReply& reply) { replies << reply; });
@@ -97,6 +98,9 @@ void SocketExitCodeCheckTest::answersComeFromTheCheckerOrFailClosed() {
   QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, kSocketWaitMs);
   QCOMPARE(int(replies.first().kind), kind);
   QCOMPARE(replies.first().wrongInRow, wrongInRow);
+  // A failure is on record in the kiosk's log, why included; an answer is the checker's to record.
+  QCOMPARE(kioskLog.events.size(), kind == int(Kind::Failed) ? 1 : 0);
+  if (kind == int(Kind::Failed)) QCOMPARE(kioskLog.events.first().kind, exit_check::ExitEventKind::CheckFailed);
   // Once answered, the timeout runs nothing a second time.
   scheduler.advanceTo(10 * host::SocketExitCodeCheck::kReplyTimeoutMs);
   QCoreApplication::processEvents();
