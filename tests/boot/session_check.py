@@ -271,6 +271,10 @@ class SessionCheck:
         if not accepted or not opened:
             raise BootTestFailure(f"no journal line of the exit code through the checker: accepted {accepted}, "
                                   f"opened {opened}")
+        # The image's code was set with the tool's default: the secret file, root's alone.
+        written = self.vm.must(f"stat -c '%U:%G %a' {SECRET}")
+        if written != "root:root 600":
+            raise BootTestFailure(f"taviro-kiosk-set-exit-code wrote {SECRET} as {written}")
         # An older box: the hash in kiosk.conf, no secret file; reconfiguring runs the postinst's move.
         hash_line = self.vm.must(f"grep -h codeHash {SECRET}")
         # (The shipped file's comments name the key too: only an active line counts.)
