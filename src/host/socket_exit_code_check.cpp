@@ -17,7 +17,6 @@ using exit_check::ExitCheckReply;
 struct PendingCheck {
   QPointer<QObject> context;
   exit_check::ExitCodeCheck::Done done;
-  ui::TimerHandle timeout;
   bool answered = false;
 };
 
@@ -25,11 +24,10 @@ struct PendingCheck {
 
 void SocketExitCodeCheck::check(const QString& code, double nowMs, QObject* context, Done done) {
   auto* socket = new QLocalSocket;
-  auto pending = std::make_shared<PendingCheck>(PendingCheck{context, std::move(done), {}, false});
+  auto pending = std::make_shared<PendingCheck>(PendingCheck{context, std::move(done), false});
   const auto finish = [this, socket, pending, nowMs](const ExitCheckReply& reply, const QString& failure) {
     if (pending->answered) return;
     pending->answered = true;
-    pending->timeout.cancel();
     if (!failure.isEmpty()) {
       qWarning("the exit code could not be checked: %s; it is not accepted", qPrintable(failure));
       if (_events) _events->record({.kind = exit_check::ExitEventKind::CheckFailed, .detail = failure});
@@ -72,8 +70,10 @@ void SocketExitCodeCheck::check(const QString& code, double nowMs, QObject* cont
     if (readReply()) return;
     finish({}, QStringLiteral("%1 closed without a reply").arg(_socketPath));
   });
-  // The timer's context is the socket: once the check is answered, it is gone.
-  pending->timeout = _scheduler.startDelay(socket, kReplyTimeoutMs, [this, finish] {
+  // The timer's context is the socket: once the check is answered, it is
+  // gone, and the timer with it. (A handle kept in `pending` would hold the
+  // callback that holds `pending`.)
+  _scheduler.startDelay(socket, kReplyTimeoutMs, [this, finish] {
     finish({}, QStringLiteral("%1 gave no reply within %2 ms").arg(_socketPath).arg(kReplyTimeoutMs));
   });
   socket->connectToServer(_socketPath);
