@@ -20,6 +20,8 @@ install(TARGETS ${KIOSK_INSTALLED_BINARIES} RUNTIME DESTINATION ${CMAKE_INSTALL_
 install(PROGRAMS ${KIOSK_PACKAGING_DIR}/taviro-kiosk-session DESTINATION lib/${KIOSK_PACKAGE_NAME})
 # Run by the launcher only, beside it.
 install(TARGETS taviro-kiosk-x11-changes RUNTIME DESTINATION lib/${KIOSK_PACKAGE_NAME})
+# Started by systemd as root on the first connection to its socket.
+install(TARGETS taviro-kiosk-exit-check RUNTIME DESTINATION lib/${KIOSK_PACKAGE_NAME})
 install(FILES ${KIOSK_PACKAGING_DIR}/xorg.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/${KIOSK_PACKAGE_NAME})
 install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-x11.service ${KIOSK_PACKAGING_DIR}/taviro-kiosk-wayland.service
         DESTINATION ${KIOSK_SYSTEM_UNIT_DIR})
@@ -33,6 +35,8 @@ install(FILES ${KIOSK_PACKAGING_DIR}/lockdown/getty-static.conf
 install(FILES ${KIOSK_PACKAGING_DIR}/lockdown/sysctl.conf DESTINATION lib/sysctl.d RENAME 90-taviro-kiosk.conf)
 install(FILES ${KIOSK_PACKAGING_DIR}/lockdown/logind.conf
         DESTINATION lib/systemd/logind.conf.d RENAME 90-taviro-kiosk.conf)
+install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-exit-check.socket ${KIOSK_PACKAGING_DIR}/taviro-kiosk-exit-check.service
+        DESTINATION ${KIOSK_SYSTEM_UNIT_DIR})
 # The settings will hold the exit code's hash: never readable by everyone, not
 # even between unpacking and postinst, which hands the group to the kiosk's user.
 install(FILES ${KIOSK_PACKAGING_DIR}/kiosk.conf DESTINATION /etc/${KIOSK_PACKAGE_NAME}

@@ -1,6 +1,8 @@
 // Sets the kiosk's exit code: reads the new code (twice and unechoed on a
-// terminal, one line from a pipe), and stores only its password hash in the
-// settings file.
+// terminal, one line from a pipe), and stores only its password hash: by
+// default in the secret file that only root reads and the root-side checker
+// verifies codes against, or with --file in a settings file of a kiosk
+// started by hand.
 
 #include "settings/exit_code_setting.h"
 #include "settings/kiosk_config.h"
@@ -52,17 +54,23 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Sets the exit code of the kiosk (1 to 8 digits). Only a password hash of it is stored.\n"
-      "On a terminal the code is asked for twice and not shown; from a pipe one line is read.\n"
-      "Every other line of the file is kept; the file is replaced in one step, keeps its mode,\n"
-      "and a new one is readable by its owner only."));
+  parser.setApplicationDescription(
+      QStringLiteral(
+          "Sets the exit code of the kiosk (1 to 8 digits). Only a password hash of it is stored,\n"
+          "by default in %1, which only root reads and the sessions' exit-code checker reads at\n"
+          "every check, so the new code applies at once.\n"
+          "On a terminal the code is asked for twice and not shown; from a pipe one line is read.\n"
+          "Every other line of the file is kept; the file is replaced in one step and synced to disk,\n"
+          "keeps its mode, and a new one is readable by its owner only.")
+          .arg(settings::kExitCodeSecretPath));
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption fileOption(
       QStringLiteral("file"),
-      QStringLiteral("Settings file to write (default %1).").arg(settings::kSystemConfigPath),
-      QStringLiteral("path"), settings::kSystemConfigPath);
+      QStringLiteral("Write [exit] codeHash into this settings file instead, for a kiosk started by hand "
+                     "with --config (default: the secret file %1).")
+          .arg(settings::kExitCodeSecretPath),
+      QStringLiteral("path"), settings::kExitCodeSecretPath);
   parser.addOption(fileOption);
   parser.process(application);
   if (!parser.positionalArguments().isEmpty()) {
@@ -99,6 +107,14 @@ int main(int argc, char** argv) {
   const settings::KioskConfigLoad written = settings::loadKioskConfig(path);
   if (written.config) {
     for (const QString& warning : settings::kioskConfigWarnings(path, *written.config)) printError(warning);
+  }
+  if (path == settings::kExitCodeSecretPath) {
+    // The secret file wins; an old hash beside it is only something to steal.
+    const settings::KioskConfigLoad config = settings::loadKioskConfig(settings::kSystemConfigPath);
+    if (config.config && config.config->exitCodeHash != settings::kDefaultExitCodeHash)
+      printError(QStringLiteral("%1 still holds an [exit] codeHash, which the kiosk's user can read and "
+                                "which no longer applies: remove that line")
+                     .arg(settings::kSystemConfigPath));
   }
   return 0;
 }

@@ -14,7 +14,7 @@ namespace app {
 namespace {
 
 KioskCommand exitWith(int status, const QString& output, const QString& error = {}) {
-  return {KioskCommand::Action::Exit, {}, output, error, status};
+  return {KioskCommand::Action::Exit, {}, {}, output, error, status};
 }
 
 KioskCommand usageError(const QString& problem) {
@@ -59,7 +59,14 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
                      "its problem and exit %1; for a session that turns the output before the kiosk "
                      "starts.")
           .arg(kConfigErrorStatus));
-  parser.addOptions({help, version, config, check, rotation});
+  const QCommandLineOption exitCheck(
+      QStringLiteral("exit-check-socket"),
+      QStringLiteral(
+          "Have the exit dialog ask the exit-code checker on the Unix socket PATH (as the sessions "
+          "do) instead of checking the settings file's codeHash itself; a checker that cannot be "
+          "reached accepts no code."),
+      QStringLiteral("PATH"));
+  parser.addOptions({help, version, config, check, rotation, exitCheck});
   parser.addPositionalArgument(QStringLiteral("FILE"),
                                QStringLiteral("With --check-config: the file to check."),
                                QStringLiteral("[--check-config [FILE]]"));
@@ -84,12 +91,15 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
     if (!files.isEmpty()) return usageError(QStringLiteral("unexpected argument '%1'").arg(files.first()));
     const auto action =
         parser.isSet(rotation) ? KioskCommand::Action::PrintRotation : KioskCommand::Action::Run;
-    return {action, configPath, {}, {}, 0};
+    const QStringList sockets = parser.values(exitCheck);
+    if (sockets.size() > 1 || (sockets.size() == 1 && sockets.first().isEmpty()))
+      return usageError(QStringLiteral("--exit-check-socket takes one PATH"));
+    return {action, configPath, sockets.value(0), {}, {}, 0};
   }
   if (files.size() > 1) return usageError(QStringLiteral("--check-config takes one FILE at most"));
   if (!files.isEmpty() && !configs.isEmpty())
     return usageError(QStringLiteral("--config and --check-config FILE name two files; give one"));
-  return {KioskCommand::Action::CheckConfig, files.isEmpty() ? configPath : files.first(), {}, {}, 0};
+  return {KioskCommand::Action::CheckConfig, files.isEmpty() ? configPath : files.first(), {}, {}, {}, 0};
 }
 
 QStringList commandLineArguments(int argc, char** argv) {

@@ -4,7 +4,8 @@
 // it finds; --config FILE names the one file to read instead; --check-config
 // [FILE] checks a settings file exactly as start-up does and ends;
 // --print-rotation prints that file's [display] rotate for a session that
-// turns the output before the kiosk maps; --help and
+// turns the output before the kiosk maps; --exit-check-socket PATH has the
+// exit dialog ask the root-side checker there; --help and
 // --version print and end; anything else is a usage error. It is parsed
 // before any application object exists, so only running the kiosk needs a
 // display.
@@ -24,10 +25,11 @@ inline const QString kKioskProgram = QStringLiteral("taviro-kiosk");
 struct KioskCommand {
   enum class Action { Run, CheckConfig, PrintRotation, Exit };
   Action action = Action::Run;
-  QString configPath;  // Run, PrintRotation: the settings file to read; CheckConfig: the file to check
-  QString output;      // Exit: for standard output
-  QString error;       // Exit: for standard error
-  int status = 0;      // Exit
+  QString configPath;       // Run, PrintRotation: the settings file to read; CheckConfig: the file to check
+  QString exitCheckSocket;  // Run: the root-side checker's socket; empty: check the settings' hash here
+  QString output;           // Exit: for standard output
+  QString error;            // Exit: for standard error
+  int status = 0;           // Exit
 };
 
 // `arguments` as the process got them, the program first.

@@ -8,11 +8,14 @@
 #include "app/kiosk_window.h"
 #include "app/report_slides_on_screen.h"
 #include "app/taviro_kiosk_app.h"
+#include "exit_check/journal_event_log.h"
+#include "exit_check/rate_limited_event_log.h"
 #include "host/cursor_hider.h"
 #include "host/log_prefix.h"
 #include "host/screen_awake.h"
 #include "host/service_reporter.h"
 #include "host/session_bus.h"
+#include "host/socket_exit_code_check.h"
 #include "host/termination_signals.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
@@ -22,6 +25,8 @@
 #include "ui/time/qt_scheduler.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char** argv) {
   host::installLogPrefix("taviro-kiosk");
@@ -41,7 +46,6 @@ int main(int argc, char** argv) {
   const std::optional<settings::KioskConfig> config =
       settings::loadReportingProblems(command.configPath, app::kKioskProgram, slides::contactLineTooWide);
   if (!config) return app::kConfigErrorStatus;
-  const app::TaviroKioskApp root(*config);
 
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk"));
   QApplication::setApplicationDisplayName(app::TaviroKioskApp::kTitle);
@@ -51,6 +55,13 @@ int main(int argc, char** argv) {
 
   ui::QtScheduler scheduler;
   scheduler.setFramePainter(ui::flushPendingPaints);
+
+  exit_check::JournalEventLog journal("taviro-kiosk");
+  exit_check::RateLimitedEventLog events(journal, [&scheduler] { return scheduler.nowMs(); });
+  std::unique_ptr<host::SocketExitCodeCheck> exitCodeCheck;
+  if (!command.exitCheckSocket.isEmpty())
+    exitCodeCheck = std::make_unique<host::SocketExitCodeCheck>(command.exitCheckSocket, scheduler, &events);
+  const app::TaviroKioskApp root(*config, exitCodeCheck.get(), &events);
 
   app::KioskWindow window;
   window.fitToOutput(config->scale);

@@ -12,10 +12,13 @@ ui::ColorScheme TaviroKioskApp::colorScheme() {
   return ui::lightSchemeFromSeed(ui::palette::color(ui::palette::kDeepPurple));
 }
 
-TaviroKioskApp::TaviroKioskApp(const settings::KioskConfig& config)
+TaviroKioskApp::TaviroKioskApp(const settings::KioskConfig& config, exit_check::ExitCodeCheck* exitCodeCheck,
+                               exit_check::EventLog* events)
     : _home({.exitCodeHash = config.exitCodeHash,
              .wrongCodeLimit = config.wrongCodeLimit,
-             .contact = config.contact}) {}
+             .contact = config.contact,
+             .exitCodeCheck = exitCodeCheck,
+             .events = events}) {}
 
 std::unique_ptr<ui::ScreenState> TaviroKioskApp::createState() const {
   return std::make_unique<TaviroKioskAppState>(*this);

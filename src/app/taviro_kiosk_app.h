@@ -16,7 +16,10 @@ class TaviroKioskApp final : public ui::Screen {
   static inline const QString kTitle = QStringLiteral("TAVIRO Kiosk");
   static ui::ColorScheme colorScheme();
 
-  explicit TaviroKioskApp(const settings::KioskConfig& config = {});
+  // `exitCodeCheck` and `events` as in SlideShowSettings.
+  explicit TaviroKioskApp(const settings::KioskConfig& config = {},
+                          exit_check::ExitCodeCheck* exitCodeCheck = nullptr,
+                          exit_check::EventLog* events = nullptr);
   std::unique_ptr<ui::ScreenState> createState() const override;
   const slideshow::SlideShowPage& home() const { return _home; }
 

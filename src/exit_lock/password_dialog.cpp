@@ -1,10 +1,11 @@
 #include "exit_lock/password_dialog.h"
 
+#include "exit_check/wrong_code_throttle.h"
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/dialog_text_button.h"
 #include "exit_lock/digit_indicator.h"
 #include "exit_lock/keypad_key.h"
-#include "exit_lock/wrong_code_throttle.h"
+#include "exit_lock/local_exit_code_check.h"
 #include "settings/exit_code_setting.h"
 #include "ui/paint/ratio_painter.h"
 #include "ui/paint/theme.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace exit_lock {
@@ -36,12 +38,18 @@ void setTextColor(QWidget* widget, const QColor& color) {
 
 }  // namespace
 
+PasswordDialog::PasswordDialog(QByteArray exitCodeHash, exit_check::WrongCodeThrottle* throttle,
+                               exit_check::EventLog* events)
+    : _localCheck(std::make_shared<LocalExitCodeCheck>(std::move(exitCodeHash), throttle, events)),
+      _check(_localCheck.get()),
+      _events(events) {}
+
 std::unique_ptr<ui::ScreenState> PasswordDialog::createState() const {
   return std::make_unique<PasswordDialogState>(*this);
 }
 
 PasswordDialogState::PasswordDialogState(const PasswordDialog& description)
-    : _exitCodeHash(description.exitCodeHash()), _throttle(description.throttle()) {
+    : _check(description.check()), _events(description.events()) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(0);
@@ -80,7 +88,8 @@ PasswordDialogState::PasswordDialogState(const PasswordDialog& description)
   _confirmButton = new DialogTextButton(kConfirmText, this);
   _cancelButton = new DialogTextButton(kCancelText, this);
   connect(_confirmButton, &QAbstractButton::clicked, this, [this] { _onConfirm(); });
-  connect(_cancelButton, &QAbstractButton::clicked, this, [this] { _close(false); });
+  connect(_cancelButton, &QAbstractButton::clicked, this,
+          [this] { _close(false, exit_check::ExitEventKind::DialogCancelled); });
   actions->addWidget(_confirmButton);
   actions->addWidget(_cancelButton);
   column->addLayout(actions);
@@ -115,7 +124,9 @@ QWidget* PasswordDialogState::_buildKeypad() {
 void PasswordDialogState::initState() {
   ui::ScreenState::initState();
   // Not in the constructor: a wait in force is read from the scheduler, which comes with the mount.
+  _waitEndMs = scheduler().nowMs() + _check->waitLeftMs(scheduler().nowMs());
   _syncWidgets();
+  if (_events) _events->record({.kind = exit_check::ExitEventKind::DialogOpened});
   // Colours come from the theme the dialog inherits once it is placed in the window.
   const QPalette theme = palette();
   for (auto* label : findChildren<QLabel*>()) setTextColor(label, theme.color(QPalette::Text));
@@ -156,20 +167,31 @@ void PasswordDialogState::_onBackspace() {
   _syncWidgets();
 }
 
-bool PasswordDialogState::isWaiting() const { return _throttle && _throttle->isWaiting(scheduler().nowMs()); }
+double PasswordDialogState::_waitLeftMs() const { return std::max(0.0, _waitEndMs - scheduler().nowMs()); }
+
+bool PasswordDialogState::isWaiting() const { return _waitLeftMs() > 0; }
 
 void PasswordDialogState::_onConfirm() {
-  if (_result) return;
   // A confirm during a wait is not even checked, so guessing on through the
-  // wait neither finds the code nor makes the wait longer.
-  if (isWaiting()) return;
-  if (settings::exitCodeMatchesHash(_input, _exitCodeHash)) {
-    if (_throttle) _throttle->recordRight();
+  // wait neither finds the code nor makes the wait longer; one during a
+  // check would be a second guess on the same wrong-code count.
+  if (_result || _checking || isWaiting()) return;
+  _checking = true;
+  _check->check(_input, scheduler().nowMs(), this,
+                [this](const exit_check::ExitCheckReply& reply) { _onReply(reply); });
+}
+
+void PasswordDialogState::_onReply(const exit_check::ExitCheckReply& reply) {
+  using Kind = exit_check::ExitCheckReply::Kind;
+  _checking = false;
+  // Closed meanwhile (cancelled, timed out): the answer changes nothing.
+  if (_result) return;
+  if (reply.kind == Kind::Accepted) {
     _close(true);
     return;
   }
-  if (_throttle) _throttle->recordWrong(scheduler().nowMs());
-  setState([&] { _hasError = true; });
+  if (reply.kind == Kind::Wait || reply.waitMs > 0) _waitEndMs = scheduler().nowMs() + reply.waitMs;
+  setState([&] { _hasError = reply.kind != Kind::Wait; });
   _syncWidgets();
 }
 
@@ -178,20 +200,21 @@ void PasswordDialogState::_onCountdownTick() {
   if (_result) return;
   setState([&] { --_secondsLeft; });
   _syncWidgets();
-  if (_secondsLeft <= 0) _close(false);
+  if (_secondsLeft <= 0) _close(false, exit_check::ExitEventKind::DialogTimedOut);
 }
 
-void PasswordDialogState::_close(bool result) {
+void PasswordDialogState::_close(bool result, exit_check::ExitEventKind how) {
   if (_result) return;
   _result = result;
+  if (!result && _events) _events->record({.kind = how});
   if (auto* route = DialogRoute::of(this)) route->pop(result);
 }
 
 void PasswordDialogState::_syncWidgets() {
   _countdownLabel->setText(QString::number(_secondsLeft) + kSecondsSuffix);
   _indicator->setCount(int(_input.size()));
-  const double waitLeftMs = _throttle ? _throttle->waitLeftMs(scheduler().nowMs()) : 0.0;
-  _errorLabel->setText(waitLeftMs > 0 ? kWaitText.arg(WrongCodeThrottle::formatWait(waitLeftMs))
+  const double waitLeftMs = _waitLeftMs();
+  _errorLabel->setText(waitLeftMs > 0 ? kWaitText.arg(exit_check::WrongCodeThrottle::formatWait(waitLeftMs))
                                       : kErrorText);
   _errorLabel->setVisible(waitLeftMs > 0 || _hasError);
   if (waitLeftMs > 0) _scheduleWaitRefresh(waitLeftMs);

@@ -3,10 +3,17 @@
 // The exit code dialog: digits entered on its own keypad under a 10-second
 // countdown that nothing resets; it pops its route with true when the entry
 // matches the exit code on confirm, with false on cancel or when the
-// countdown runs out, and only shows an error line on a wrong code. Given a
-// wrong-code throttle, it checks nothing while the throttle makes the user
-// wait and shows how long in the error line's place.
+// countdown runs out, and only shows an error line on a wrong code. The code
+// is checked by an ExitCodeCheck, whose answer may come later: a confirm
+// while one is pending checks nothing, an answer after the dialog closed
+// changes nothing, and the countdown runs on meanwhile. While a wait is in
+// force it checks nothing and shows how long in the error line's place. It
+// records its opening and how it closed without a code (cancelled, timed
+// out); the check records the codes.
 
+#include "exit_check/event_log.h"
+#include "exit_check/exit_code_check.h"
+#include "exit_check/wrong_code_throttle.h"
 #include "settings/exit_code_setting.h"
 #include "ui/paint/palette.h"
 #include "ui/screen.h"
@@ -15,6 +22,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -23,22 +31,26 @@ class QLabel;
 namespace exit_lock {
 
 class DigitIndicator;
-class WrongCodeThrottle;
 
 class PasswordDialog final : public ui::Screen {
  public:
-  // Without a throttle every confirm is checked. The throttle must outlive
-  // the dialogs, so that closing one does not forget the wrong codes.
-  explicit PasswordDialog(QByteArray exitCodeHash, WrongCodeThrottle* throttle = nullptr)
-      : _exitCodeHash(std::move(exitCodeHash)), _throttle(throttle) {}
+  // Checks against `exitCodeHash` here, in the kiosk. Without a throttle
+  // every confirm is checked. The throttle and the log must outlive the
+  // dialogs, so that closing one does not forget the wrong codes.
+  explicit PasswordDialog(QByteArray exitCodeHash, exit_check::WrongCodeThrottle* throttle = nullptr,
+                          exit_check::EventLog* events = nullptr);
+  // Asks `check`, which must outlive the dialogs.
+  PasswordDialog(exit_check::ExitCodeCheck* check, exit_check::EventLog* events)
+      : _check(check), _events(events) {}
   std::unique_ptr<ui::ScreenState> createState() const override;
 
-  const QByteArray& exitCodeHash() const { return _exitCodeHash; }
-  WrongCodeThrottle* throttle() const { return _throttle; }
+  exit_check::ExitCodeCheck* check() const { return _check; }
+  exit_check::EventLog* events() const { return _events; }
 
  private:
-  QByteArray _exitCodeHash;
-  WrongCodeThrottle* _throttle;
+  std::shared_ptr<exit_check::ExitCodeCheck> _localCheck;
+  exit_check::ExitCodeCheck* _check;
+  exit_check::EventLog* _events;
 };
 
 class PasswordDialogState final : public ui::ScreenState {
@@ -77,8 +89,10 @@ class PasswordDialogState final : public ui::ScreenState {
 
   const QString& input() const { return _input; }
   bool hasError() const { return _hasError; }
-  // Whether the throttle holds confirms back now; the error line then says how long.
+  // Whether a wait holds confirms back now; the error line then says how long.
   bool isWaiting() const;
+  // Whether a confirmed code awaits the check's answer.
+  bool isChecking() const { return _checking; }
   int secondsLeft() const { return _secondsLeft; }
   std::optional<bool> result() const { return _result; }
 
@@ -97,8 +111,11 @@ class PasswordDialogState final : public ui::ScreenState {
   void _onKeyTap(const QString& key);
   void _onBackspace();
   void _onConfirm();
+  void _onReply(const exit_check::ExitCheckReply& reply);
   void _onCountdownTick();
-  void _close(bool result);
+  // `how` is recorded when the dialog closes without the code.
+  void _close(bool result, exit_check::ExitEventKind how = exit_check::ExitEventKind::DialogCancelled);
+  double _waitLeftMs() const;
   // Brings the child widgets in line with the fields.
   void _syncWidgets();
   void _scheduleWaitRefresh(double leftMs);
@@ -108,8 +125,10 @@ class PasswordDialogState final : public ui::ScreenState {
   int _secondsLeft = kCountdownSeconds;
   ui::TimerHandle _countdownTimer;
   std::optional<bool> _result;
-  QByteArray _exitCodeHash;
-  WrongCodeThrottle* _throttle;
+  exit_check::ExitCodeCheck* _check;
+  exit_check::EventLog* _events;
+  bool _checking = false;
+  double _waitEndMs = 0;
   ui::TimerHandle _waitRefresh;
 
   QLabel* _countdownLabel = nullptr;

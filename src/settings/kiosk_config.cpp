@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,12 +211,53 @@ QString saveAtomically(const QString& path, const QByteArray& bytes) {
     return QStringLiteral("%1: cannot give the new file the old one's mode or owner; nothing was changed")
         .arg(path);
   }
-  if (file.write(bytes) != bytes.size() || !file.commit())
+  // QSaveFile syncs before its rename but ignores a failed sync; a code the
+  // tool reports as written must not vanish in a power cut.
+  if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(fd) != 0) {
+    file.cancelWriting();
     return QStringLiteral("%1: cannot be written (%2); nothing was changed").arg(path, file.errorString());
+  }
+  if (!file.commit())
+    return QStringLiteral("%1: cannot be written (%2); nothing was changed").arg(path, file.errorString());
+  // The rename itself lives in the folder.
+  const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = folderFd >= 0 && ::fsync(folderFd) == 0;
+  if (folderFd >= 0) ::close(folderFd);
+  if (!synced) return QStringLiteral("%1: written, but its folder %2 could not be synced").arg(path, folder);
   return {};
 }
 
+ExitCodeHashLookup lookUpIn(const QString& path, const QByteArray& bytes, bool secret) {
+  const IniDocument document = IniDocument::parse(bytes);
+  KioskConfig config;
+  if (const auto problem = readDocument(document, config, HashCheck::Check))
+    return {std::nullopt, path, located(path, *problem)};
+  bool hasHash = false;
+  for (const IniItem& item : document.items()) {
+    if (item.isHeader()) continue;
+    if (item.key == kCodeHashKey) hasHash = true;
+    // The secret file holds the hash alone: anything else there is not ours.
+    else if (secret)
+      return {std::nullopt, path,
+              located(path, {item.line, QStringLiteral("only [exit] codeHash belongs in this file")})};
+  }
+  if (!hasHash && secret)
+    return {std::nullopt, path, located(path, {0, QStringLiteral("no [exit] codeHash")})};
+  if (!hasHash) return {QByteArray(kDefaultExitCodeHash), QStringLiteral("built-in"), {}};
+  return {config.exitCodeHash, path, {}};
+}
+
 }  // namespace
+
+ExitCodeHashLookup lookUpExitCodeHash(const QString& secretPath, const QString& configPath) {
+  for (const auto& [path, secret] : {std::pair{secretPath, true}, std::pair{configPath, false}}) {
+    const FileRead read = readSettingsFile(path);
+    if (const auto* problem = std::get_if<IniProblem>(&read))
+      return {std::nullopt, path, located(path, *problem)};
+    if (const auto* bytes = std::get_if<QByteArray>(&read)) return lookUpIn(path, *bytes, secret);
+  }
+  return {QByteArray(kDefaultExitCodeHash), QStringLiteral("built-in"), {}};
+}
 
 QString locateKioskConfig(const QString& xdgConfigHome, const QString& home) {
   const QString base =
@@ -240,10 +282,13 @@ KioskConfigLoad loadKioskConfig(const QString& path, const ContactLineFit& fit) 
 }
 
 QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config) {
+  // With the secret file in place the checker holds the code and this file
+  // rightly has none.
+  if (config.exitCodeHash == kDefaultExitCodeHash && QFileInfo::exists(kExitCodeSecretPath)) return {};
   if (config.exitCodeHash == kDefaultExitCodeHash)
-    return {QStringLiteral("the built-in exit code is in use; set your own with "
-                           "taviro-kiosk-set-exit-code --file %1")
-                .arg(path)};
+    return {QStringLiteral("the built-in exit code is in use (neither %1 nor %2 holds a codeHash); set "
+                           "your own with taviro-kiosk-set-exit-code")
+                .arg(kExitCodeSecretPath, path)};
   if (QFileInfo(path).permissions() & QFileDevice::ReadOther)
     return {QStringLiteral("%1 holds the exit code hash and every user can read it; the hash of a short "
                            "code is cheap to crack offline: chmod o-r %1")

@@ -47,6 +47,10 @@ struct KioskConfigLoad {
 };
 
 inline const QString kSystemConfigPath = QStringLiteral("/etc/taviro-kiosk/kiosk.conf");
+// The exit code's hash on a box whose sessions ask the root-side checker:
+// root's alone (0600), so that the kiosk's user cannot take the hash away
+// and try every code offline. The same INI format, with [exit] codeHash only.
+inline const QString kExitCodeSecretPath = QStringLiteral("/etc/taviro-kiosk/exit-code");
 inline const QString kUserConfigRelativePath = QStringLiteral("taviro-kiosk/kiosk.conf");
 // Above this many consecutive wrong codes nobody is mistyping any more, and a
 // four-digit code would have lost a tenth of its 10 000 values before the
@@ -74,6 +78,20 @@ QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config);
 // existing file keeps its mode (and, for root, its owner and group); a new
 // one is readable by its owner only. Returns an error message, or an empty
 // string on success.
+// Once it returns success the new file and its name are on disk (the file
+// and its folder are synced), so a power cut right after keeps the new code.
 QString writeExitCodeHash(const QString& path, const QByteArray& hash);
+
+// The hash the checker verifies a code against, read afresh for every check
+// so that a new code applies at once: the secret file's [exit] codeHash;
+// without that file, the settings file's (an older box); without either, the
+// built-in one. A secret file that is there but not exactly right is an
+// error, never a reason to fall back to an older or the built-in code.
+struct ExitCodeHashLookup {
+  std::optional<QByteArray> hash;
+  QString source;  // the file the hash came from, or "built-in"
+  QString error;   // set exactly when hash is not
+};
+ExitCodeHashLookup lookUpExitCodeHash(const QString& secretPath, const QString& configPath);
 
 }  // namespace settings

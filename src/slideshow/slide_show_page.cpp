@@ -40,7 +40,11 @@ std::unique_ptr<ui::ScreenState> SlideShowPage::createState() const {
 SlideShowPageState::SlideShowPageState(const SlideShowPage& description)
     : _description(description),
       _wrongCodes(description.settings().wrongCodeLimit),
-      _dialog(description.settings().exitCodeHash, &_wrongCodes) {
+      _dialog(
+          description.settings().exitCodeCheck
+              ? exit_lock::PasswordDialog(description.settings().exitCodeCheck, description.settings().events)
+              : exit_lock::PasswordDialog(description.settings().exitCodeHash, &_wrongCodes,
+                                          description.settings().events)) {
   const std::vector<const ui::Screen*> pages = _description.pages();
   _pageController = new ui::PagedView(pages, this);
   _pageCount = int(pages.size());

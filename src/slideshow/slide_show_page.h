@@ -5,8 +5,10 @@
 // label laid over them, the window locked to its kiosk size after the first
 // frame, and the exit flow behind a double tap on the badge.
 
+#include "exit_check/event_log.h"
+#include "exit_check/exit_code_check.h"
+#include "exit_check/wrong_code_throttle.h"
 #include "exit_lock/password_dialog.h"
-#include "exit_lock/wrong_code_throttle.h"
 #include "settings/exit_code_setting.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
@@ -35,6 +37,11 @@ struct SlideShowSettings {
   // while; 0 means no limit.
   int wrongCodeLimit = 0;
   settings::ContactTexts contact;
+  // Set: the dialog asks it, and the hash and limit above play no part
+  // (the sessions' root-side checker). Both must outlive the carousel.
+  exit_check::ExitCodeCheck* exitCodeCheck = nullptr;
+  // Where the exit attempts are recorded; none: nowhere.
+  exit_check::EventLog* events = nullptr;
 };
 
 class SlideShowPage final : public ui::Screen {
@@ -88,7 +95,7 @@ class SlideShowPageState final : public ui::ScreenState {
   int currentPage() const { return _currentPage; }
   bool isDialogOpen() const { return _isDialogOpen; }
   BrandLabel* brandLabel() const { return _brandLabel; }
-  const exit_lock::WrongCodeThrottle& wrongCodes() const { return _wrongCodes; }
+  const exit_check::WrongCodeThrottle& wrongCodes() const { return _wrongCodes; }
   TimeDisplayState* timeDisplay() const;
 
  signals:
@@ -122,7 +129,7 @@ class SlideShowPageState final : public ui::ScreenState {
   ui::MountedScreen _timeDisplay;
   // Held here, for as long as the kiosk runs, so that closing the dialog
   // and opening it again does not wipe out the count of wrong codes.
-  exit_lock::WrongCodeThrottle _wrongCodes;
+  exit_check::WrongCodeThrottle _wrongCodes;
   exit_lock::PasswordDialog _dialog;
   // Blurs, one per frame from launch on, the glows pages draw from their first frame.
   std::unique_ptr<ui::FrameWorkQueue> _glowWarmUp;

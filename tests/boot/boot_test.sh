@@ -93,8 +93,8 @@ declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
 declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [arm64-x11]=virtio [arm64-wayland]=virtio)
 # case: session, output, [display] rotate, steps
 declare -A CASES=(
-  [x11]="x11 1080x1920 0 security,keys,home,signals,kill,hang,exit,settings,stop"
-  [wayland]="wayland 1080x1920 0 security,keys,home,signals,kill,hang,exit,settings,stop"
+  [x11]="x11 1080x1920 0 security,keys,home,signals,kill,hang,exit,checker,settings,stop"
+  [wayland]="wayland 1080x1920 0 security,keys,home,signals,kill,hang,exit,checker,settings,stop"
   [x11-turned]="x11 1920x1080 90 exit"
   [wayland-turned]="wayland 1920x1080 90 exit"
   [x11-4k]="x11 2160x3840 0 exit"

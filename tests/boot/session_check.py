@@ -19,6 +19,10 @@ technician do to it, looking at the real screen and the real journal:
   settings   a file the kiosk refuses: the unit failed with the file's line in
              its status, a login prompt on tty1; fixed, a restart brings it back
   stop       systemctl stop: a login prompt on tty1
+  checker    (after exit) the exit code went through the root-side checker;
+             the kiosk's user reads no hash; a hash in kiosk.conf moves to
+             the secret file on reconfigure; a burst of wrong codes on the
+             socket waits; the journal's structured lines hold no digits
   replug     (X11, two heads) a panel plugged into the empty second connector
              shows the kiosk; the first one unplugged is turned off, and the
              same run of the kiosk goes on on the second
@@ -36,6 +40,13 @@ from kiosk_vm import MACHINES, BootTestFailure, KioskVm, Panel, slide_shown, wai
 
 UNIT = "taviro-kiosk.service"
 SETTINGS = "/etc/taviro-kiosk/kiosk.conf"
+SECRET = "/etc/taviro-kiosk/exit-code"
+CHECK_SOCKET = "/run/taviro-kiosk-exit-check.sock"
+KIOSK_USER = "taviro-kiosk"
+# One connection per request, as the kiosk makes them; Perl's IO::Socket is
+# in every Debian root (perl-base), a socket client of the package is not.
+SOCKET_BURST = ("perl -MIO::Socket::UNIX -e 'for (1..{count}) {{ my $s = IO::Socket::UNIX->new(Peer => \"{path}\") "
+                "or die \"connect: $!\\n\"; print $s \"CHECK {code}\\n\"; my $r = <$s>; print $r // \"(none)\\n\"; }}'")
 
 # Where the window's controls are, in the design's pixels: the clock badge
 # (its bottom-right corner at 24, 18 from the window's), and the exit dialog
@@ -447,6 +458,80 @@ class SessionCheck:
         self.ok(f"same run of the kiosk; the session logged: {' / '.join(lines.splitlines())}")
         return after
 
+    def journal_fields(self, selector):
+        """MESSAGE and the TAVIRO_ fields of this boot's lines that match."""
+        output = self.vm.must(f"journalctl -b --no-pager -o verbose {selector} | "
+                              "grep -E '^ *(MESSAGE|TAVIRO_[A-Z_]+)=' || true")
+        return [line.strip() for line in output.splitlines()]
+
+    def exit_checker(self, state):
+        since = time.monotonic()
+        checker = "SYSLOG_IDENTIFIER=taviro-kiosk-exit-check"
+        # The exit step's code was checked by the root-side checker, not the kiosk.
+        accepted = self.journal_fields(f"{checker} TAVIRO_EVENT=exit-code-accepted")
+        opened = self.journal_fields("SYSLOG_IDENTIFIER=taviro-kiosk TAVIRO_EVENT=exit-dialog-opened")
+        if not accepted or not opened:
+            raise BootTestFailure(f"no journal line of the exit code through the checker: accepted {accepted}, "
+                                  f"opened {opened}")
+        # The image's code was set with the tool's default: the secret file, root's alone.
+        written = self.vm.must(f"stat -c '%U:%G %a' {SECRET}")
+        if written != "root:root 600":
+            raise BootTestFailure(f"taviro-kiosk-set-exit-code wrote {SECRET} as {written}")
+        # An older box: the hash in kiosk.conf, no secret file; reconfiguring runs the postinst's move.
+        hash_line = self.vm.must(f"grep -h codeHash {SECRET}")
+        # (The shipped file's comments name the key too: only an active line counts.)
+        active = f"grep -Eq '^[[:space:]]*codeHash' {SETTINGS}"
+        self.vm.must(f"rm {SECRET} && sed -i '/^\\[exit\\]/a {hash_line}' {SETTINGS} && {active}")
+        self.vm.must("DEBIAN_FRONTEND=noninteractive dpkg-reconfigure taviro-kiosk")
+        if self.vm.shell(active)[0] == 0:
+            raise BootTestFailure(f"the postinst left the hash in {SETTINGS}")
+        owner = self.vm.must(f"stat -c '%U:%G %a' {SECRET} && grep -h codeHash {SECRET}")
+        if owner.splitlines() != ["root:root 600", hash_line]:
+            raise BootTestFailure(f"after the move, {SECRET}: {owner}")
+        self.ok(f"a hash in kiosk.conf moved to {SECRET} (root:root 600) on reconfigure")
+        # The kiosk's user: no hash anywhere it can read.
+        if self.vm.shell(f"runuser -u {KIOSK_USER} -- cat {SECRET}")[0] == 0:
+            raise BootTestFailure(f"the kiosk's user reads {SECRET}")
+        readable = self.vm.shell(f"runuser -u {KIOSK_USER} -- grep -rsl -D skip argon2 /etc/taviro-kiosk /run "
+                                 f"/var/lib/taviro-kiosk")[1]
+        if readable:
+            raise BootTestFailure(f"the kiosk's user reads a hash in: {readable}")
+        socket = self.vm.must(f"stat -c '%U:%G %a %F' {CHECK_SOCKET}")
+        if socket != f"root:{KIOSK_USER} 660 socket":
+            raise BootTestFailure(f"the checker's socket: {socket}")
+        if self.vm.shell(f"runuser -u nobody -- {SOCKET_BURST.format(count=1, path=CHECK_SOCKET, code='1111')}")[0] == 0:
+            raise BootTestFailure("another user reaches the checker's socket")
+        self.ok(f"the kiosk's user reads no hash; the socket is {socket}, closed to other users")
+        # A burst of wrong codes as the kiosk's user, past the dialog: the checker's floor makes it wait.
+        burst_since = time.monotonic()
+        replies = self.vm.must(f"runuser -u {KIOSK_USER} -- "
+                               f"{SOCKET_BURST.format(count=12, path=CHECK_SOCKET, code='1111')}").splitlines()
+        self.figure("12 wrong codes on the socket", time.monotonic() - burst_since)
+        if replies[:9] != [f"WRONG {n} 0" for n in range(1, 10)] or replies[9] != "WRONG 10 1000" \
+                or not all(re.fullmatch(r"WAIT \d+", r) for r in replies[10:]):
+            raise BootTestFailure(f"the checker answered the burst: {replies}")
+        self.ok(f"the burst: {replies[0]} … {replies[9]}, then {replies[10]}")
+        wrong = self.journal_fields(f"{checker} TAVIRO_EVENT=exit-wrong-code")
+        waits = self.journal_fields(f"{checker} TAVIRO_EVENT=exit-caller-waits")
+        if "TAVIRO_WRONG_IN_ROW=10" not in wrong or not waits:
+            raise BootTestFailure(f"the journal's lines of the burst: wrong {wrong[-6:]}, waits {waits}")
+        every = self.journal_fields(f"{checker} + SYSLOG_IDENTIFIER=taviro-kiosk")
+        leaked = [line for line in every if "1111" in line or self.code in line]
+        if leaked:
+            raise BootTestFailure(f"digits in the journal: {leaked}")
+        def count(fields):
+            return sum(1 for field in fields if field.startswith("TAVIRO_EVENT="))
+        self.ok(f"journal: {count(wrong)} exit-wrong-code lines, {count(waits)} exit-caller-waits, "
+                f"no digits in {len(every)} fields")
+        # The wait over, the right code starts the count again for the steps after this one.
+        time.sleep(1.5)
+        right = self.vm.must(SOCKET_BURST.format(count=1, path=CHECK_SOCKET, code=self.code))
+        if right != "OK":
+            raise BootTestFailure(f"the right code after the wait: {right}")
+        exposure = self.vm.must("systemd-analyze security --no-pager taviro-kiosk-exit-check.service | tail -n 1")
+        self.ok(f"checker unit: {exposure.strip()}")
+        self.figure("checker step", time.monotonic() - since)
+
     def stop(self):
         since = time.monotonic()
         self.vm.must(f"systemctl stop {UNIT}")
@@ -509,6 +594,8 @@ def main():
             state = check.hang(state)
         if "exit" in steps:
             state = check.exit_code(state)
+        if "checker" in steps:
+            check.exit_checker(state)
         if "replug" in steps:
             state = check.replug(state)
         if "settings" in steps:

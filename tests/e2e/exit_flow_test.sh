@@ -2,7 +2,9 @@
 # The exit flow on a real X server with real input: a double click on the
 # clock badge opens the keypad; the deployed code and 확인 end the kiosk with
 # status 0, a wrong code shows the error line, 취소 resumes; a code set with
-# the provisioning tool replaces the old one; a malformed hash stops start-up.
+# the provisioning tool replaces the old one; a malformed hash stops start-up;
+# a kiosk that asks the root-side checker takes the checker's code, not its
+# own settings', and accepts none when the checker is gone.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
@@ -130,5 +132,42 @@ timeout 20 "$BIN_DIR/taviro-kiosk" >"$E2E_TMP/malformed.log" 2>&1 || status=$?
 [ "$status" = 2 ] || e2e_fail "a malformed hash gave status $status, expected 2"
 grep -q "$USER_CONF.*\[exit\] codeHash" "$E2E_TMP/malformed.log" || e2e_fail "unclear message: $(cat "$E2E_TMP/malformed.log")"
 [ "$(wc -l <"$E2E_TMP/malformed.log")" = 1 ] || e2e_fail "more than one line: $(cat "$E2E_TMP/malformed.log")"
+
+# 4. The checker the sessions ask, on a socket of this test's own, with a
+# secret file the tool writes root's-only; the kiosk's own settings hold the
+# built-in code, which the checker does not take.
+rm -f "$USER_CONF"
+SECRET="$E2E_TMP/exit-code"
+SOCKET="$E2E_TMP/exit-check.sock"
+printf '3691\n' | "$SET_CODE" --file "$SECRET" 2>/dev/null || e2e_fail "the tool could not write a new secret file"
+[ "$(stat -c %a "$SECRET")" = 600 ] || e2e_fail "a new secret file has mode $(stat -c %a "$SECRET"), not 600"
+"$BIN_DIR/taviro-kiosk-exit-check" --listen "$SOCKET" --secret "$SECRET" --config "$E2E_TMP/no-such.conf" \
+  >"$E2E_TMP/checker.log" 2>&1 &
+CHECKER_PID=$!
+e2e_wait_for 5 "the checker's socket" test -S "$SOCKET"
+e2e_start_kiosk --exit-check-socket "$SOCKET"
+open_dialog
+type_code 9513 4
+confirm_refused "the kiosk's own built-in code, asked of the checker"
+type_code '<<<<' 0
+type_code 3691 4
+confirm_accepted "the checker's code"
+# Whoever talks to the socket directly meets the same count of wrong codes.
+for ((i = 1; i <= 11; i++)); do reply=$(printf 'CHECK 1111\n' | socat -t 5 - "UNIX-CONNECT:$SOCKET"); done
+[[ "$reply" =~ ^WAIT\ [0-9]+$ ]] || e2e_fail "the 11th wrong code in a row got '$reply', not a wait"
+for kind in exit-wrong-code exit-code-accepted exit-caller-waits; do
+  journal=$(journalctl -q --no-pager -t taviro-kiosk-exit-check "TAVIRO_EVENT=$kind" --since "-2min" 2>/dev/null || true)
+  grep -q "$kind" "$E2E_TMP/checker.log" || [ -n "$journal" ] || e2e_fail "no $kind line from the checker: $(cat "$E2E_TMP/checker.log")"
+done
+grep -Eq '9513|3691|1111' "$E2E_TMP/checker.log" && e2e_fail "the checker logged digits: $(cat "$E2E_TMP/checker.log")"
+# The checker gone: no code opens the kiosk.
+kill "$CHECKER_PID"
+wait "$CHECKER_PID" 2>/dev/null || true
+CHECKER_PID=
+e2e_start_kiosk --exit-check-socket "$SOCKET"
+open_dialog
+type_code 3691 4
+confirm_refused "the right code with no checker to ask"
+grep -q "could not be checked" "$E2E_TMP/kiosk.log" || e2e_fail "no line about the missing checker: $(cat "$E2E_TMP/kiosk.log")"
 
 echo "PASS: exit flow"

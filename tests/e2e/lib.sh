@@ -125,6 +125,7 @@ e2e_display_serves() {
 e2e_teardown() {
   local status=$?
   [ -n "${KIOSK_PID:-}" ] && kill "$KIOSK_PID" 2>/dev/null || true
+  [ -n "${CHECKER_PID:-}" ] && kill "$CHECKER_PID" 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   if [ $status -ne 0 ] && [ -n "${E2E_TMP:-}" ]; then

@@ -8,6 +8,8 @@
 PKG_EXPECTED_FILES="\
 -rw-r----- root/root ./etc/taviro-kiosk/kiosk.conf
 -rw-r--r-- root/root ./lib/systemd/system/getty-static.service.d/taviro-kiosk.conf
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-exit-check.service
+-rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-exit-check.socket
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service.d/sandbox.conf
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service
@@ -17,6 +19,7 @@ PKG_EXPECTED_FILES="\
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk-set-exit-code
 -rw-r--r-- root/root ./usr/lib/sysctl.d/90-taviro-kiosk.conf
 -rw-r--r-- root/root ./usr/lib/systemd/logind.conf.d/90-taviro-kiosk.conf
+-rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-exit-check
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-session
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-x11-changes
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
@@ -28,10 +31,10 @@ PKG_EXPECTED_FILES="\
 -rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf"
 # What the binaries load at run time without linking it, and what the two
 # sessions run; the libraries they link come from shlibdeps.
-PKG_REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd adduser libqt6gui6 libsodium23 libxcb-randr0 libxcb-xinput0)
+PKG_REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd adduser libqt6gui6 libqt6network6 libsodium23 libsystemd0 libxcb-randr0 libxcb-xinput0)
 # The programs of a package's root, the ones built from this tree.
 PKG_BINARIES=(usr/bin/taviro-kiosk usr/bin/taviro-kiosk-preview usr/bin/taviro-kiosk-set-exit-code
-  usr/lib/taviro-kiosk/taviro-kiosk-x11-changes)
+  usr/lib/taviro-kiosk/taviro-kiosk-x11-changes usr/lib/taviro-kiosk/taviro-kiosk-exit-check)
 
 # The package's files, modes and owners are PKG_EXPECTED_FILES.
 pkg_expect_files() {
@@ -60,6 +63,44 @@ pkg_expect_control() {
     [ -x "$2/$script" ] || e2e_fail "no executable $script"
   done
   grep -q 'chmod 0640 "$config"' "$2/postinst" || e2e_fail "postinst does not protect the settings file"
+  grep -q '^  migrate_exit_code$' "$2/postinst" || e2e_fail "postinst does not move the exit code's hash out of the settings file"
+}
+
+# The postinst's move of the exit code's hash, run on files in `folder` (the
+# control part extracted there by pkg_expect_control): a box of 1.1 keeps its
+# code, the settings file loses the hash and keeps every other line, mode
+# and owner, the secret file is root's alone; a secret file already there wins.
+pkg_expect_exit_code_migration() {
+  local folder=$1 hash='$argon2id$v=19$m=4096,t=3,p=1$c2FsdHNhbHRzYWx0$aGFzaGhhc2hoYXNoaGFzaA'
+  local functions="$folder/migrate.sh" other
+  sed -n -e '/^hash_key=/,/^migrate_exit_code() {/p' -e '/^migrate_exit_code() {/,/^}/p' "$folder/postinst" \
+    | grep -v '^migrate_exit_code() {$' >"$functions.body"
+  { echo 'set -e'; sed -n '1,/^}/p' "$functions.body"; echo 'migrate_exit_code() {'; sed '1,/^}/d' "$functions.body"; } >"$functions"
+  mkdir -p "$folder/etc"
+  # A box without a code of its own: nothing to move, nothing written.
+  printf '[exit]\n;codeHash=\n' >"$folder/etc/kiosk.conf"
+  (config="$folder/etc/kiosk.conf" secret="$folder/etc/exit-code" && . "$functions" && migrate_exit_code) \
+    || e2e_fail "the postinst's migration failed without a hash"
+  [ -e "$folder/etc/exit-code" ] && e2e_fail "a secret file was made from nothing: $(cat "$folder/etc/exit-code")"
+  [ "$(cat "$folder/etc/kiosk.conf")" = "$(printf '[exit]\n;codeHash=')" ] || e2e_fail "kiosk.conf without a hash changed"
+  printf '; a comment\r\n[exit]\r\ncodeHash = "%s"\r\nwrongCodeLimit = 5\r\n[contact]\r\nphone=1\r\n' "$hash" \
+    >"$folder/etc/kiosk.conf"
+  chmod 0640 "$folder/etc/kiosk.conf"
+  (config="$folder/etc/kiosk.conf" secret="$folder/etc/exit-code" && . "$functions" && migrate_exit_code) \
+    || e2e_fail "the postinst's migration failed"
+  [ "$(cat "$folder/etc/exit-code")" = "$(printf '[exit]\ncodeHash="%s"' "$hash")" ] \
+    || e2e_fail "the secret file holds: $(cat "$folder/etc/exit-code")"
+  [ "$(stat -c %a "$folder/etc/exit-code")" = 600 ] || e2e_fail "the secret file's mode: $(stat -c %a "$folder/etc/exit-code")"
+  [ "$(stat -c %a "$folder/etc/kiosk.conf")" = 640 ] || e2e_fail "kiosk.conf's mode changed"
+  grep -q codeHash "$folder/etc/kiosk.conf" && e2e_fail "kiosk.conf still holds the hash: $(cat "$folder/etc/kiosk.conf")"
+  [ "$(grep -c . "$folder/etc/kiosk.conf")" = 5 ] || e2e_fail "kiosk.conf lost lines: $(cat "$folder/etc/kiosk.conf")"
+  # A second hash in kiosk.conf (restored from a backup) goes, the secret stays.
+  other=$(printf '[exit]\ncodeHash=other\n')
+  echo "$other" >"$folder/etc/kiosk.conf"
+  (config="$folder/etc/kiosk.conf" secret="$folder/etc/exit-code" && . "$functions" && migrate_exit_code) \
+    || e2e_fail "the postinst's migration failed on a second run"
+  grep -q "$hash" "$folder/etc/exit-code" || e2e_fail "an existing secret file was replaced"
+  [ "$(cat "$folder/etc/kiosk.conf")" = "[exit]" ] || e2e_fail "kiosk.conf after a second run: $(cat "$folder/etc/kiosk.conf")"
 }
 
 # lintian reports no error about the package `deb`, and none of its

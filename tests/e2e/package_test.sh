@@ -10,7 +10,8 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/package_lib.sh"
 e2e_setup "$1"
 
-UNITS=(taviro-kiosk-x11.service taviro-kiosk-wayland.service)
+UNITS=(taviro-kiosk-x11.service taviro-kiosk-wayland.service taviro-kiosk-exit-check.socket
+  taviro-kiosk-exit-check.service)
 
 SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD_DIR=$BIN_DIR
@@ -34,6 +35,7 @@ version=$(dpkg-deb -f "$deb" Version)
 # 2. Control fields and conffiles.
 pkg_expect_depends "$deb"
 pkg_expect_control "$deb" "$E2E_TMP/control"
+pkg_expect_exit_code_migration "$E2E_TMP/control"
 
 # 3. The file list, with modes and owners.
 pkg_expect_files "$deb"

@@ -25,7 +25,7 @@ start_session() {
   display=$(pkg_free_display)
   SESSION_DIR="$E2E_TMP/session-$name"
   mkdir -m 700 "$SESSION_DIR"
-  TAVIRO_KIOSK="$BIN_DIR/taviro-kiosk" TAVIRO_KIOSK_SETTINGS="$XDG_CONFIG_HOME/taviro-kiosk/kiosk.conf" \
+  TAVIRO_KIOSK="$BIN_DIR/taviro-kiosk" TAVIRO_KIOSK_SETTINGS="$XDG_CONFIG_HOME/taviro-kiosk/kiosk.conf" TAVIRO_KIOSK_EXIT_CHECK_SOCKET= \
     TAVIRO_KIOSK_X11_CHANGES="$BIN_DIR/taviro-kiosk-x11-changes" RUNTIME_DIRECTORY="$SESSION_DIR" timeout 120 "$LAUNCHER" x11 -- /usr/bin/Xvfb ":$display" -screen 0 1080x1920x24 -nolisten tcp \
     >"$SESSION_DIR/session.log" 2>&1 &
   SESSION_PID=$!
@@ -84,8 +84,8 @@ grep -qx 'WATCHDOG_USEC=3000000' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk
 grep -qx 'NOTIFY_SOCKET=/run/test-notify' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk lost NOTIFY_SOCKET"
 grep -q '^WATCHDOG_PID=' "$SESSION_DIR/kiosk.env" && e2e_fail "the kiosk inherited WATCHDOG_PID"
 grep -q '^NOTIFY_SOCKET=' "$SESSION_DIR/server.env" && e2e_fail "the X server got the notify socket"
-[ "$(cat "$SESSION_DIR/kiosk.args")" = "--config /etc/taviro-kiosk/kiosk.conf" ] \
-  || e2e_fail "the kiosk was started with '$(cat "$SESSION_DIR/kiosk.args")', not the system settings file"
+[ "$(cat "$SESSION_DIR/kiosk.args")" = "--config /etc/taviro-kiosk/kiosk.conf --exit-check-socket /run/taviro-kiosk-exit-check.sock" ] \
+  || e2e_fail "the kiosk was started with '$(cat "$SESSION_DIR/kiosk.args")', not the system settings file and the exit-code checker"
 
 # 1. The right exit code: the kiosk ends with 0, and so does the session.
 start_session exit-code

@@ -4,6 +4,7 @@
 #include "settings/exit_code_setting.h"
 #include "slides/slide_size.h"
 #include "support/dialog_keys.h"
+#include "support/recording_event_log.h"
 #include "support/test_registry.h"
 #include "ui/time/virtual_scheduler.h"
 
@@ -24,12 +25,14 @@ struct DialogHarness {
   ui::VirtualScheduler scheduler;
   // A screen state mounted by nobody: just the services the route and the dialog reach for.
   ui::ScreenState host;
-  const exit_lock::PasswordDialog description{settings::kDefaultExitCodeHash};
+  const exit_lock::PasswordDialog description;
   QObject context;
   QList<std::optional<bool>> results;
   DialogRoute* route = nullptr;
 
-  DialogHarness() {
+  explicit DialogHarness(
+      exit_lock::PasswordDialog dialog = exit_lock::PasswordDialog{settings::kDefaultExitCodeHash})
+      : description(std::move(dialog)) {
     host.setServices({.scheduler = &scheduler});
     host.resize(slides::kSlideSize);
     host.show();
@@ -58,6 +61,11 @@ class PasswordDialogTest : public QObject {
   void lateTickAfterCloseClosesNothingElse_data();
   void lateTickAfterCloseClosesNothingElse();
   void barrierTapLeavesDialogOpen();
+  void answerOfTheCheckDecides_data();
+  void answerOfTheCheckDecides();
+  void answerAfterCloseTouchesNothing_data();
+  void answerAfterCloseTouchesNothing();
+  void waitOfAnEarlierDialogShowsAtOnce();
 };
 
 void PasswordDialogTest::keySequences_data() {
@@ -230,6 +238,105 @@ void PasswordDialogTest::barrierTapLeavesDialogOpen() {
   QVERIFY(harness.results.isEmpty());
   QVERIFY(!harness.route->isPopped());
   QVERIFY(harness.route->isVisible());
+}
+
+void PasswordDialogTest::answerOfTheCheckDecides_data() {
+  using Kind = exit_check::ExitCheckReply::Kind;
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("waitMs");
+  QTest::addColumn<int>("result");    // -1 still open, 1 closed with true
+  QTest::addColumn<QString>("line");  // the error line's text, empty when hidden
+  QTest::newRow("accepted") << int(Kind::Accepted) << 0 << 1 << "";
+  QTest::newRow("wrong") << int(Kind::Wrong) << 0 << -1 << PasswordDialogState::kErrorText;
+  QTest::newRow("wrong, and a wait begins")
+      << int(Kind::Wrong) << 30'000 << -1 << "30초 후에 다시 시도하세요.";
+  QTest::newRow("held back by a wait") << int(Kind::Wait) << 2'500 << -1 << "3초 후에 다시 시도하세요.";
+  QTest::newRow("the checker cannot be reached")
+      << int(Kind::Failed) << 0 << -1 << PasswordDialogState::kErrorText;
+}
+
+void PasswordDialogTest::answerOfTheCheckDecides() {
+  QFETCH(int, kind);
+  QFETCH(int, waitMs);
+  QFETCH(int, result);
+  QFETCH(QString, line);
+  testing_support::FakeExitCodeCheck check;
+  testing_support::RecordingEventLog log;
+  DialogHarness harness(exit_lock::PasswordDialog(&check, &log));
+  harness.advanceTo(500);
+  PasswordDialogState* dialog = harness.dialog();
+  pressKeys(dialog, "9513kk");
+  // The second confirm came while the first was being checked: nothing more is asked.
+  QCOMPARE(check.pending.size(), 1);
+  QCOMPARE(check.pending.first().code, QStringLiteral("9513"));
+  QVERIFY(dialog->isChecking());
+  QVERIFY(!dialog->errorLabel()->isVisibleTo(dialog));
+  // The countdown runs on while the answer is awaited.
+  harness.advanceTo(2500);
+  QCOMPARE(dialog->secondsLeft(), 8);
+  check.answer({exit_check::ExitCheckReply::Kind(kind), 1, waitMs});
+  QVERIFY(!dialog->isChecking());
+  // The check records the code; the dialog only its opening.
+  QCOMPARE(log.kinds(), QList<exit_check::ExitEventKind>{exit_check::ExitEventKind::DialogOpened});
+  if (result == 1) {
+    QCOMPARE(harness.results, QList<std::optional<bool>>{true});
+  } else {
+    QVERIFY(harness.results.isEmpty());
+    QCOMPARE(dialog->errorLabel()->isVisibleTo(dialog), true);
+    QCOMPARE(dialog->errorLabel()->text(), line);
+    // During a wait a confirm asks nothing; after it, it asks again.
+    pressKeys(dialog, "k");
+    QCOMPARE(check.pending.size(), waitMs > 0 ? 0 : 1);
+    harness.advanceTo(2500 + waitMs + 1);
+    if (waitMs > 0 && 2500 + waitMs < 10'000) {
+      pressKeys(dialog, "k");
+      QCOMPARE(check.pending.size(), 1);
+    }
+  }
+}
+
+void PasswordDialogTest::answerAfterCloseTouchesNothing_data() {
+  QTest::addColumn<QString>("keysAfterConfirm");  // "" lets the countdown run out
+  QTest::addColumn<int>("recorded");
+  QTest::newRow("cancelled") << "x" << int(exit_check::ExitEventKind::DialogCancelled);
+  QTest::newRow("timed out") << "" << int(exit_check::ExitEventKind::DialogTimedOut);
+}
+
+void PasswordDialogTest::answerAfterCloseTouchesNothing() {
+  QFETCH(QString, keysAfterConfirm);
+  QFETCH(int, recorded);
+  testing_support::FakeExitCodeCheck check;
+  testing_support::RecordingEventLog log;
+  DialogHarness harness(exit_lock::PasswordDialog(&check, &log));
+  harness.advanceTo(9000);
+  PasswordDialogState* dialog = harness.dialog();
+  pressKeys(dialog, "9513k");
+  if (keysAfterConfirm.isEmpty())
+    harness.advanceTo(10'000);
+  else
+    pressKeys(dialog, keysAfterConfirm);
+  QCOMPARE(harness.results, QList<std::optional<bool>>{false});
+  // Late, while the closing fade plays, and again once the state is gone.
+  check.answer({exit_check::ExitCheckReply::Kind::Accepted});
+  QCOMPARE(harness.results, QList<std::optional<bool>>{false});
+  pressKeys(dialog, "k");
+  QCOMPARE(check.pending.size(), 0);
+  harness.advanceTo(11'000 + DialogRoute::kTransitionMs);
+  QCOMPARE(harness.results, QList<std::optional<bool>>{false});
+  QCOMPARE(log.kinds(), (QList<exit_check::ExitEventKind>{exit_check::ExitEventKind::DialogOpened,
+                                                          exit_check::ExitEventKind(recorded)}));
+}
+
+void PasswordDialogTest::waitOfAnEarlierDialogShowsAtOnce() {
+  testing_support::FakeExitCodeCheck check;
+  check.waitLeft = 61'000;
+  DialogHarness harness(exit_lock::PasswordDialog(&check, nullptr));
+  harness.advanceTo(100);
+  PasswordDialogState* dialog = harness.dialog();
+  QVERIFY(dialog->isWaiting());
+  QCOMPARE(dialog->errorLabel()->text(), QStringLiteral("1분 1초 후에 다시 시도하세요."));
+  pressKeys(dialog, "9513k");
+  QVERIFY(check.pending.isEmpty());
 }
 
 KIOSK_TEST_MAIN(PasswordDialogTest)

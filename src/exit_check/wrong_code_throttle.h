@@ -2,11 +2,12 @@
 
 // Counts consecutive wrong exit codes across dialogs and, once a deployer's
 // limit is reached, holds every further check back for a wait that doubles
-// with each wrong code after it, up to a cap; a limit of 0 never waits.
+// with each wrong code after it, up to a cap; a limit of 0 never waits. Both
+// the exit dialog's local check and the root-side checker count with it.
 
 #include <QString>
 
-namespace exit_lock {
+namespace exit_check {
 
 class WrongCodeThrottle {
  public:
@@ -15,7 +16,8 @@ class WrongCodeThrottle {
 
   // Times are the scheduler's monotonic milliseconds, so that a jump of the
   // wall clock can neither end a wait early nor stretch it.
-  explicit WrongCodeThrottle(int limit = 0) : _limit(limit) {}
+  explicit WrongCodeThrottle(int limit = 0, int firstWaitMs = kFirstWaitMs)
+      : _limit(limit), _firstWaitMs(firstWaitMs) {}
 
   int limit() const { return _limit; }
   int consecutiveWrong() const { return _consecutiveWrong; }
@@ -32,9 +34,10 @@ class WrongCodeThrottle {
 
  private:
   int _limit;
+  int _firstWaitMs;
   int _consecutiveWrong = 0;
   int _lastWaitMs = 0;
   double _waitEndMs = 0;
 };
 
-}  // namespace exit_lock
+}  // namespace exit_check

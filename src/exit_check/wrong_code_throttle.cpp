@@ -1,15 +1,15 @@
-#include "exit_lock/wrong_code_throttle.h"
+#include "exit_check/wrong_code_throttle.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace exit_lock {
+namespace exit_check {
 
 void WrongCodeThrottle::recordWrong(double nowMs) {
   if (_limit <= 0 || isWaiting(nowMs)) return;
   ++_consecutiveWrong;
   if (_consecutiveWrong < _limit) return;
-  _lastWaitMs = _lastWaitMs == 0 ? kFirstWaitMs : std::min(2 * _lastWaitMs, kMaxWaitMs);
+  _lastWaitMs = _lastWaitMs == 0 ? _firstWaitMs : std::min(2 * _lastWaitMs, kMaxWaitMs);
   _waitEndMs = nowMs + _lastWaitMs;
 }
 
@@ -27,4 +27,4 @@ QString WrongCodeThrottle::formatWait(double leftMs) {
   return QStringLiteral("%1분 %2초").arg(minutes).arg(seconds % 60);
 }
 
-}  // namespace exit_lock
+}  // namespace exit_check

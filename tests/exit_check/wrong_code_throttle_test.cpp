@@ -1,4 +1,4 @@
-#include "exit_lock/wrong_code_throttle.h"
+#include "exit_check/wrong_code_throttle.h"
 #include "exit_lock/password_dialog.h"
 #include "settings/exit_code_setting.h"
 #include "support/dialog_keys.h"
@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QtTest>
 
-namespace exit_lock_wrong_code_throttle_test {
+namespace exit_check_wrong_code_throttle_test {
 
+using exit_check::WrongCodeThrottle;
 using exit_lock::PasswordDialogState;
-using exit_lock::WrongCodeThrottle;
 using testing_support::OffscreenKiosk;
 using testing_support::openDialog;
 using testing_support::pressKeys;
@@ -51,11 +51,11 @@ QString waitLine(const QString& wait) {
 
 }  // namespace
 
-}  // namespace exit_lock_wrong_code_throttle_test
+}  // namespace exit_check_wrong_code_throttle_test
 
-Q_DECLARE_METATYPE(QList<exit_lock_wrong_code_throttle_test::Attempt>)
+Q_DECLARE_METATYPE(QList<exit_check_wrong_code_throttle_test::Attempt>)
 
-namespace exit_lock_wrong_code_throttle_test {
+namespace exit_check_wrong_code_throttle_test {
 
 // The limit in force through the real carousel and dialog, in virtual time.
 class WrongCodeThrottleTest : public QObject {
@@ -170,6 +170,6 @@ void WrongCodeThrottleTest::waitLineCountsDownAndShowsOnOpening() {
 
 KIOSK_TEST_MAIN(WrongCodeThrottleTest)
 
-}  // namespace exit_lock_wrong_code_throttle_test
+}  // namespace exit_check_wrong_code_throttle_test
 
 #include "wrong_code_throttle_test.moc"
