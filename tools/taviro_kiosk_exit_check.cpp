@@ -56,7 +56,12 @@ int main(int argc, char** argv) {
                      "missing (default %1).")
           .arg(settings::kSystemConfigPath),
       QStringLiteral("FILE"), settings::kSystemConfigPath);
-  parser.addOptions({listen, secret, config});
+  const QCommandLineOption acceptedMark(
+      QStringLiteral("accepted-mark"),
+      QStringLiteral("Mark each accepted code in FILE, for the session's root helper: only then does the "
+                     "kiosk's status 0 end its session for good."),
+      QStringLiteral("FILE"));
+  parser.addOptions({listen, secret, config, acceptedMark});
   parser.process(application);
 
   // Root always; the kiosk's user where it exists; with --listen also the
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
   exit_check::JournalEventLog journal(kProgram);
   exit_check::RateLimitedEventLog events(journal, [&clock] { return double(clock.elapsed()); });
   exit_check::ExitCodeChecker checker(parser.value(secret), parser.value(config), events);
+  checker.setAcceptedMark(parser.value(acceptedMark));
   exit_check::ExitCheckServer server(checker, allowed);
 
   if (parser.isSet(listen)) {

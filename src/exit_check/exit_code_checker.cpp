@@ -1,5 +1,7 @@
 #include "exit_check/exit_code_checker.h"
 
+#include "exit_check/accepted_mark.h"
+
 #include "settings/exit_code_setting.h"
 #include "settings/kiosk_config.h"
 
@@ -32,6 +34,10 @@ ExitCheckReply ExitCodeChecker::check(const QString& code, double nowMs) {
   }
   if (const int limit = _deployerLimit(); limit != _deployer.limit()) _deployer = WrongCodeThrottle(limit);
   if (settings::exitCodeMatchesHash(code, *lookup.hash)) {
+    if (QString error; !_acceptedMarkPath.isEmpty() && !writeAcceptedMark(_acceptedMarkPath, &error)) {
+      _events.record({.kind = ExitEventKind::CheckFailed, .detail = error});
+      return {};
+    }
     _wrongInRow = 0;
     _floor.recordRight();
     _deployer.recordRight();

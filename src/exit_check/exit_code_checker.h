@@ -33,6 +33,11 @@ class ExitCodeChecker {
   ExitCodeChecker(QString secretPath, QString configPath, EventLog& events)
       : _secretPath(std::move(secretPath)), _configPath(std::move(configPath)), _events(events) {}
 
+  // Where an accepted code is marked for the session's root helper (see
+  // accepted_mark.h); without one nothing is marked. A code that cannot be
+  // marked is not accepted: the session would only come back.
+  void setAcceptedMark(QString path) { _acceptedMarkPath = std::move(path); }
+
   // `nowMs` is a monotonic clock in milliseconds.
   ExitCheckReply check(const QString& code, double nowMs);
   int wrongInRow() const { return _wrongInRow; }
@@ -43,6 +48,7 @@ class ExitCodeChecker {
 
   QString _secretPath;
   QString _configPath;
+  QString _acceptedMarkPath;
   EventLog& _events;
   WrongCodeThrottle _floor{kFloorLimit, kFloorFirstWaitMs};
   WrongCodeThrottle _deployer;

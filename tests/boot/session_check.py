@@ -407,15 +407,20 @@ class SessionCheck:
                 f"{qt_lines} lines of Qt's in its journal")
 
     def user_signals(self, state, home=False):
-        """Signals the kiosk's own user may send: a new run each time, and
-        tty1 kept from its login prompt."""
+        """Signals the kiosk's own user may send, and a status 0 it forges: a
+        new run each time, and tty1 kept from its login prompt."""
         server = "Xorg" if self.session == "x11" else "cage"
-        for signal, target, command in (
-                ("TERM", "the launcher", f"kill -TERM {self.unit_main_pid()}"),
-                ("INT", server, f"pkill -INT -x {server}")):
+        # A status 0 of its own making: the record the launcher reads, then
+        # the kiosk and the shell that would have recorded its real status
+        # killed. Only the checker's mark of an accepted code ends the unit.
+        forged = ("k=$(pgrep -x taviro-kiosk) && c=$(ps -o ppid= -p $k) && "
+                  "echo 0 >/run/taviro-kiosk/kiosk-exit-status && kill -KILL $c $k")
+        for what, command in (
+                (f"SIGTERM from {KIOSK_USER} to the launcher", f"kill -TERM {self.unit_main_pid()}"),
+                (f"SIGINT from {KIOSK_USER} to {server}", f"pkill -INT -x {server}"),
+                (f"a status 0 forged by {KIOSK_USER}", f"sh -c '{forged}'")):
             since = time.monotonic()
             self.vm.must(f"runuser -u {KIOSK_USER} -- {command}")
-            what = f"SIG{signal} from {KIOSK_USER} to {target}"
             self.figure(f"{what} to the slide back", self.wait_back(what, RESTART_SECONDS, since,
                                                                     (state["InvocationID"],)))
             if self.vm.shell("systemctl is-active -q getty@tty1.service")[0] == 0:
@@ -424,6 +429,8 @@ class SessionCheck:
             if home:
                 self.hostile_home_ignored(state)
                 home = False
+        if not self.journal_has("accepted no code: it comes back"):
+            raise BootTestFailure("the forged status 0 left no line saying that the checker accepted no code")
         return state
 
     def unit_main_pid(self):

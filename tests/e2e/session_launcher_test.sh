@@ -160,34 +160,56 @@ run_launcher touch
 run_launcher ended || e2e_fail "ended: status $?: $(cat "$E2E_TMP/touch.log")"
 [ ! -e "$RULE" ] || e2e_fail "the session's end left the touch rule behind"
 
-# Who gets tty1's login prompt after the session: the exit code and the
-# unit's own stop job, never a SIGTERM without one (the kiosk's user can send
-# that, and systemd reports it as it reports a stop), a restart or another
-# signal. systemctl is a stand-in that lists the jobs it is given and notes
-# what it is asked to start.
+# Who gets tty1's login prompt after the session: the exit code, which the
+# checker marked as accepted (status 0 without a fresh mark is the kiosk's
+# user's doing), and the unit's own stop job, never a SIGTERM without one
+# (the kiosk's user can send that, and systemd reports it as it reports a
+# stop), a restart or another signal. systemctl is a stand-in that lists the
+# jobs it is given and notes what it is asked to start.
 printf '#!/bin/sh
 case $1 in list-jobs) printf "%%b" "$STUB_JOBS" ;; *) echo "$*" >>"%s/systemctl.calls" ;; esac
 ' \
   "$STUBS" >"$STUBS/systemctl"
 chmod +x "$STUBS/systemctl"
 unit=taviro-kiosk-x11.service
-# exit code, exit status, jobs listed, whether tty1 gets its prompt
-while IFS='|' read -r code status jobs prompt; do
+mark=$E2E_TMP/accepted
+# The checker's mark: the boot clock's seconds at the accepted code.
+write_mark() {
+  read -r now _ </proc/uptime
+  case $1 in
+    fresh) echo "$now" >"$mark" ;;
+    stale) awk -v now="$now" 'BEGIN { printf "%.3f\n", now - 61 }' >"$mark" ;;
+    future) awk -v now="$now" 'BEGIN { printf "%.3f\n", now + 30 }' >"$mark" ;;
+    junk) echo "soon" >"$mark" ;;
+    none) rm -f "$mark" ;;
+  esac
+}
+# exit code, exit status, jobs listed, the checker's mark, whether tty1 gets its prompt
+while IFS='|' read -r code status jobs marked prompt; do
   rm -f "$STUBS/systemctl.calls"
-  EXIT_CODE=$code EXIT_STATUS=$status STUB_JOBS=$jobs run_launcher ended "$unit" \
+  write_mark "$marked"
+  EXIT_CODE=$code EXIT_STATUS=$status STUB_JOBS=$jobs TAVIRO_KIOSK_ACCEPTED_MARK=$mark run_launcher ended "$unit" \
     || e2e_fail "ended after $code:$status: status $?"
   if grep -q 'start getty@tty1.service' "$STUBS/systemctl.calls" 2>/dev/null; then got=yes; else got=no; fi
-  [ "$got" = "$prompt" ] || e2e_fail "ended after $code:$status with jobs '$jobs': login prompt $got, expected $prompt"
+  [ "$got" = "$prompt" ] \
+    || e2e_fail "ended after $code:$status with jobs '$jobs' and a $marked mark: login prompt $got, expected $prompt"
+  if [ "$code:$status" = exited:0 ] && [ -e "$mark" ]; then
+    e2e_fail "status 0 with a $marked mark left the mark to be used again"
+  fi
 done <<CASES
-exited|0||yes
-killed|TERM|7 $unit stop running\\n|yes
-killed|TERM||no
-killed|TERM|7 $unit restart running\\n|no
-killed|TERM|7 taviro-kiosk-wayland.service stop running\\n|no
-killed|INT||no
-killed|HUP|7 $unit stop running\\n|no
-exited|1||no
-dumped|SEGV||no
+exited|0||fresh|yes
+exited|0||none|no
+exited|0||stale|no
+exited|0||future|no
+exited|0||junk|no
+killed|TERM|7 $unit stop running\\n|none|yes
+killed|TERM||fresh|no
+killed|TERM|7 $unit restart running\\n|none|no
+killed|TERM|7 taviro-kiosk-wayland.service stop running\\n|none|no
+killed|INT||fresh|no
+killed|HUP|7 $unit stop running\\n|none|no
+exited|1||fresh|no
+dumped|SEGV||none|no
 CASES
 
 echo "PASS: session launcher"

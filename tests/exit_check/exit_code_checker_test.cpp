@@ -1,3 +1,4 @@
+#include "exit_check/accepted_mark.h"
 #include "exit_check/exit_code_checker.h"
 #include "exit_check/exit_check_protocol.h"
 #include "settings/exit_code_setting.h"
@@ -39,6 +40,8 @@ class ExitCodeCheckerTest : public QObject {
   void hashComesFromTheFirstFileThatHasOne_data();
   void hashComesFromTheFirstFileThatHasOne();
   void newCodeAppliesAtTheNextCheck();
+  void onlyAnAcceptedCodeIsMarked();
+  void aCodeThatCannotBeMarkedIsNotAccepted();
   void floorWaitsEvenWithoutALimit();
   void deployerLimitWaitsFromItsOwnCount();
   void linesCountButNeverShowTheDigits();
@@ -101,6 +104,36 @@ void ExitCodeCheckerTest::newCodeAppliesAtTheNextCheck() {
   folder.write(folder.secret(), "[exit]\ncodeHash=" + hashOf("2468") + "\n");
   QCOMPARE(checker.check("2468", 10).kind, Kind::Accepted);
   QCOMPARE(checker.check("9513", 20).kind, Kind::Wrong);
+}
+
+void ExitCodeCheckerTest::onlyAnAcceptedCodeIsMarked() {
+  Folder folder;
+  testing_support::RecordingEventLog log;
+  ExitCodeChecker checker(folder.secret(), folder.config(), log);
+  const QString mark = folder.dir.filePath("accepted");
+  checker.setAcceptedMark(mark);
+  QCOMPARE(checker.check("1111", 0).kind, Kind::Wrong);
+  QVERIFY(!QFile::exists(mark));
+  const double before = exit_check::bootClockSeconds();
+  QCOMPARE(checker.check("9513", 10).kind, Kind::Accepted);
+  QFile file(mark);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  bool number = false;
+  const double marked = file.readAll().trimmed().toDouble(&number);
+  QVERIFY(number);
+  // The boot clock's reading at the check, which the session's helper holds against /proc/uptime.
+  QVERIFY2(marked >= before - 0.001 && marked <= exit_check::bootClockSeconds() + 0.001,
+           qPrintable(QString::number(marked)));
+}
+
+void ExitCodeCheckerTest::aCodeThatCannotBeMarkedIsNotAccepted() {
+  Folder folder;
+  testing_support::RecordingEventLog log;
+  ExitCodeChecker checker(folder.secret(), folder.config(), log);
+  checker.setAcceptedMark(folder.dir.filePath("no-such-folder/accepted"));
+  QCOMPARE(checker.check("9513", 0).kind, Kind::Failed);
+  QCOMPARE(log.kinds(), QList<ExitEventKind>{ExitEventKind::CheckFailed});
+  QVERIFY2(log.events.first().detail.contains("no-such-folder/accepted"), qPrintable(log.events.first().detail));
 }
 
 void ExitCodeCheckerTest::floorWaitsEvenWithoutALimit() {
