@@ -27,6 +27,17 @@ constexpr int kSocketWaitMs = 5000;
 // What stands at the socket's path.
 enum class Peer { Checker, CheckerRefusingUs, Nobody, SilentServer, Babbler, HangsUp };
 
+// The real checker for this process's user, with the built-in code, on a
+// socket in a folder of its own; listening once `listening()` says so.
+struct RealChecker {
+  QTemporaryDir dir;
+  QString path = dir.filePath("check.socket");
+  testing_support::RecordingEventLog log;
+  exit_check::ExitCodeChecker checker{dir.filePath("exit-code"), dir.filePath("kiosk.conf"), log};
+  exit_check::ExitCheckServer server{checker, {::getuid()}};
+  bool listening() { return server.listen(path); }
+};
+
 }  // namespace
 
 class SocketExitCodeCheckTest : public QObject {
@@ -108,34 +119,26 @@ void SocketExitCodeCheckTest::answersComeFromTheCheckerOrFailClosed() {
 }
 
 void SocketExitCodeCheckTest::answerAfterTheContextIsGoneRunsNothing() {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("check.socket");
-  testing_support::RecordingEventLog log;
-  exit_check::ExitCodeChecker checker(dir.filePath("exit-code"), dir.filePath("kiosk.conf"), log);
-  exit_check::ExitCheckServer server(checker, {::getuid()});
-  QVERIFY(server.listen(path));
+  RealChecker real;
+  QVERIFY(real.listening());
   ui::VirtualScheduler scheduler;
-  host::SocketExitCodeCheck check(path, scheduler);
+  host::SocketExitCodeCheck check(real.path, scheduler);
   auto context = std::make_unique<QObject>();
   int answers = 0;
   check.check("9513", 0, context.get(), [&](const ExitCheckReply&) { ++answers; });
   context.reset();
   // The checker still hears the code and answers it.
-  QTRY_COMPARE_WITH_TIMEOUT(log.events.size(), 1, kSocketWaitMs);
-  QTRY_COMPARE_WITH_TIMEOUT(server.connectionCount(), 0, kSocketWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(real.log.events.size(), 1, kSocketWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(real.server.connectionCount(), 0, kSocketWaitMs);
   QCoreApplication::processEvents();
   QCOMPARE(answers, 0);
 }
 
 void SocketExitCodeCheckTest::waitOfAnAnswerIsRemembered() {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("check.socket");
-  testing_support::RecordingEventLog log;
-  exit_check::ExitCodeChecker checker(dir.filePath("exit-code"), dir.filePath("kiosk.conf"), log);
-  exit_check::ExitCheckServer server(checker, {::getuid()});
-  QVERIFY(server.listen(path));
+  RealChecker real;
+  QVERIFY(real.listening());
   ui::VirtualScheduler scheduler;
-  host::SocketExitCodeCheck check(path, scheduler);
+  host::SocketExitCodeCheck check(real.path, scheduler);
   QObject context;
   QList<ExitCheckReply> replies;
   for (int i = 0; i < exit_check::ExitCodeChecker::kFloorLimit; ++i) {
