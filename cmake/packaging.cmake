@@ -65,6 +65,11 @@ foreach(page ${KIOSK_MAN_PAGES})
 endforeach()
 kiosk_gzip_document(${KIOSK_PACKAGING_DIR}/debian/changelog.in ${KIOSK_DOC_DIR})
 add_custom_target(kiosk_package_docs ALL DEPENDS ${KIOSK_COMPRESSED_DOCS})
+# What a package build compiles (scripts/package.sh): every target the
+# install rules above name, and nothing else.
+add_custom_target(kiosk_package_contents)
+add_dependencies(kiosk_package_contents ${KIOSK_INSTALLED_BINARIES} taviro-kiosk-x11-changes
+  taviro-kiosk-exit-check kiosk_package_docs)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${KIOSK_PACKAGE_NAME})

@@ -43,10 +43,9 @@ case $arch in
 esac
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIOSK_WERROR=ON "${configure[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target taviro-kiosk taviro-kiosk-set-exit-code taviro-kiosk-preview \
-  taviro-kiosk-x11-changes kiosk_package_docs
-# cpack runs the install rules, which need every target they name; building
-# only those above keeps tests and benchmarks out of a package build.
+# cpack runs the install rules, which need every target they name: the one
+# target that depends on just those keeps tests and benchmarks out.
+cmake --build "$build" -j"$(nproc)" --target kiosk_package_contents
 (cd "$build" && env "${cpack_env[@]}" cpack -G DEB >cpack.log) || { cat "$build/cpack.log" >&2; exit 1; }
 deb=$(ls -t "$(cd "$build" && pwd)"/taviro-kiosk_*_"$arch".deb | head -n1)
 echo "$deb"
