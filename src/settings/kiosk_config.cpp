@@ -194,8 +194,7 @@ QString saveAtomically(const QString& path, const QByteArray& bytes) {
   struct stat old {};
   const bool exists = ::stat(QFile::encodeName(path).constData(), &old) == 0;
   const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder))
-    return QStringLiteral("%1: cannot create the folder %2; nothing was written").arg(path, folder);
+  if (const QString problem = exitCodeFolderProblem(path); !problem.isEmpty()) return problem;
   QSaveFile file(path);
   // QSaveFile opens a new file beside the old one, so the folder must take one.
   if (!file.open(QIODevice::WriteOnly))
@@ -294,6 +293,17 @@ QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config) 
                            "code is cheap to crack offline: chmod o-r %1")
                 .arg(path)};
   return {};
+}
+
+QString exitCodeFolderProblem(const QString& path) {
+  const QFileInfo folder(QFileInfo(path).absolutePath());
+  if (folder.isDir()) return {};
+  if (folder.exists() || folder.isSymLink())
+    return QStringLiteral("%1: %2 is not a folder; nothing was written").arg(path, folder.filePath());
+  return QStringLiteral(
+             "%1: the folder %2 does not exist; nothing was written (check the name; the tool "
+             "creates no folders)")
+      .arg(path, folder.filePath());
 }
 
 QString writeExitCodeHash(const QString& path, const QByteArray& hash) {
