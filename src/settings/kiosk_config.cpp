@@ -285,8 +285,9 @@ QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config) 
   // rightly has none.
   if (config.exitCodeHash == kDefaultExitCodeHash && QFileInfo::exists(kExitCodeSecretPath)) return {};
   if (config.exitCodeHash == kDefaultExitCodeHash)
-    return {QStringLiteral("the built-in exit code is in use (neither %1 nor %2 holds a codeHash); set "
-                           "your own with taviro-kiosk-set-exit-code")
+    return {QStringLiteral("the built-in exit code is in use (neither %1 nor %2 holds a codeHash), and "
+                           "it is in the manual for anyone to read (man taviro-kiosk): set your own at "
+                           "once with taviro-kiosk-set-exit-code")
                 .arg(kExitCodeSecretPath, path)};
   if (QFileInfo(path).permissions() & QFileDevice::ReadOther)
     return {QStringLiteral("%1 holds the exit code hash and every user can read it; the hash of a short "
