@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption fileOption(
       QStringLiteral("file"),
       QStringLiteral("Write [exit] codeHash into this settings file instead, for a kiosk started by hand "
-                     "with --config (default: the secret file %1).")
+                     "with --config (default: the secret file %1). Its folder must exist.")
           .arg(settings::kExitCodeSecretPath),
       QStringLiteral("path"), settings::kExitCodeSecretPath);
   parser.addOption(fileOption);
