@@ -1,11 +1,13 @@
-// Renders the kiosk window offscreen in virtual time and writes PNGs: one
-// frame at an instant after start, or a contact sheet of several instants.
+// Renders the kiosk window offscreen in virtual time and writes a picture in
+// the format its name asks for (PNG without a suffix): one frame at an
+// instant after start, or a contact sheet of several instants.
 // It draws exactly what the kiosk draws, through the same code and from the
 // same settings file (or the one given with --config).
 
 #include "app/kiosk_command_line.h"
 #include "app/taviro_kiosk_app.h"
 #include "app/virtual_kiosk.h"
+#include "app/windowless_runtime_dir.h"
 #include "exit_lock/dialog_route.h"
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/password_dialog.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -214,12 +217,30 @@ int describe() {
   return 0;
 }
 
+// The suffixes Qt's image writers take, lower case, as a name spells them.
+QStringList writableSuffixes() {
+  QStringList suffixes;
+  for (const QByteArray& format : QImageWriter::supportedImageFormats())
+    suffixes << QString::fromLatin1(format).toLower();
+  suffixes.removeDuplicates();
+  return suffixes;
+}
+
+// The format a picture's name asks for, or nothing for a suffix no writer takes.
+std::optional<QByteArray> formatFor(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix.isEmpty()) return QByteArrayLiteral("png");
+  if (!writableSuffixes().contains(suffix)) return std::nullopt;
+  return suffix.toLatin1();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Offscreen unless told otherwise: the preview never needs a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   host::installLogPrefix("taviro-kiosk-preview");
+  const app::WindowlessRuntimeDir runtimeDir;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk-preview"));
   QApplication::setApplicationVersion(QStringLiteral(KIOSK_VERSION));
@@ -227,7 +248,7 @@ int main(int argc, char** argv) {
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
-      QStringLiteral("Renders the kiosk window at instants after start (virtual time) into PNG files."));
+      QStringLiteral("Renders the kiosk window at instants after start (virtual time) into a picture."));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   QCommandLineOption at(QStringLiteral("at"), QStringLiteral("Milliseconds after start (default 0)."),
@@ -239,7 +260,10 @@ int main(int argc, char** argv) {
   QCommandLineOption scale(QStringLiteral("scale"),
                            QStringLiteral("Scale of each sheet cell (default 0.25)."),
                            QStringLiteral("factor"), QStringLiteral("0.25"));
-  QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write."),
+  QCommandLineOption out(QStringLiteral("out"),
+                         QStringLiteral("The picture to write, in the format its suffix names (%1); PNG "
+                                        "without a suffix.")
+                             .arg(writableSuffixes().join(", ")),
                          QStringLiteral("file"));
   QCommandLineOption config(
       QStringLiteral("config"),
@@ -267,11 +291,25 @@ int main(int argc, char** argv) {
   parser.addOptions({at, sheet, scale, out, config, screen, rotate, describeOption});
   // parse() rather than process(): its own complaints would miss the log prefix.
   if (!parser.parse(QCoreApplication::arguments())) return fail(parser.errorText());
-  if (parser.isSet(version)) parser.showVersion();
-  if (parser.isSet(help)) parser.showHelp(0);
+  // Printed and returned rather than showVersion() and showHelp(), which
+  // exit() past the runtime folder's removal.
+  if (parser.isSet(version)) {
+    std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                qPrintable(QCoreApplication::applicationVersion()));
+    return 0;
+  }
+  if (parser.isSet(help)) {
+    std::printf("%s", qPrintable(parser.helpText()));
+    return 0;
+  }
   if (parser.isSet(describeOption)) return describe();
 
   if (!parser.isSet(out)) return fail(QStringLiteral("--out FILE is required"));
+  const QString outPath = parser.value(out);
+  const std::optional<QByteArray> format = formatFor(outPath);
+  if (!format)
+    return fail(QStringLiteral("--out %1: cannot write .%2 pictures; name a file ending in one of %3")
+                    .arg(outPath, QFileInfo(outPath).suffix(), writableSuffixes().join(", ")));
   // A file named on the command line must be there; the kiosk's own default
   // location may be empty, which means the defaults, as for the kiosk.
   const QString configPath = parser.isSet(config) ? parser.value(config) : settings::kioskConfigPath();
@@ -323,7 +361,8 @@ int main(int argc, char** argv) {
     kiosk.advanceTo(ms);
     image = grab();
   }
-  if (!image.save(parser.value(out), "PNG"))
-    return fail(QStringLiteral("cannot write %1").arg(parser.value(out)));
+  QImageWriter writer(outPath, *format);
+  if (!writer.write(image))
+    return fail(QStringLiteral("cannot write %1 (%2)").arg(outPath, writer.errorString()));
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -26,23 +27,70 @@ void printError(const QString& message) {
   std::fprintf(stderr, "taviro-kiosk-set-exit-code: %s\n", qPrintable(message));
 }
 
+// The terminal as it was before the prompt turned its echo off, for the
+// handlers of the signals that end the tool at a prompt: the shell gets its
+// terminal back as it handed it over (dash, for one, never restores it).
+termios gSavedTerminal{};
+volatile std::sig_atomic_t gEchoOff = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void restoreTerminalAndEnd(int signal) {
+  if (gEchoOff) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTerminal);
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, "\n", 1);
+  }
+  // Ended by the signal itself, so that the caller sees what ended it.
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// Only once standard input is a terminal; a signal ignored by whoever
+// started the tool (nohup) stays ignored.
+void restoreTerminalOnEndingSignals() {
+  for (const int signal : kEndingSignals) {
+    struct sigaction old {};
+    ::sigaction(signal, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = restoreTerminalAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+// Echo off for its lifetime, on every way out of the scope.
+class EchoOff {
+ public:
+  EchoOff() {
+    if (::tcgetattr(STDIN_FILENO, &gSavedTerminal) != 0) return;
+    termios quiet = gSavedTerminal;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    // Marked first: a signal between the two finds the saved state to put back.
+    gEchoOff = 1;
+    _on = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    if (!_on) gEchoOff = 0;
+  }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+  ~EchoOff() {
+    if (!_on) return;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedTerminal);
+    gEchoOff = 0;
+    std::fprintf(stderr, "\n");
+  }
+
+ private:
+  bool _on = false;
+};
+
 // Reads one line from standard input without showing what is typed.
 std::string readHidden(const char* prompt) {
   std::fprintf(stderr, "%s", prompt);
   std::fflush(stderr);
-  termios saved{};
-  const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (terminal) {
-    termios quiet = saved;
-    quiet.c_lflag &= ~tcflag_t(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  }
+  const EchoOff echoOff;
   std::string line;
   std::getline(std::cin, line);
-  if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fprintf(stderr, "\n");
-  }
   return line;
 }
 
@@ -68,7 +116,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption fileOption(
       QStringLiteral("file"),
       QStringLiteral("Write [exit] codeHash into this settings file instead, for a kiosk started by hand "
-                     "with --config (default: the secret file %1).")
+                     "with --config (default: the secret file %1). Its folder must exist.")
           .arg(settings::kExitCodeSecretPath),
       QStringLiteral("path"), settings::kExitCodeSecretPath);
   parser.addOption(fileOption);
@@ -79,7 +127,15 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
 
+  const QString path = parser.value(fileOption);
+  // Before the code is asked for, which a mistyped name would only waste.
+  if (const QString problem = settings::exitCodeFolderProblem(path); !problem.isEmpty()) {
+    printError(problem);
+    return kFailure;
+  }
+
   const bool interactive = isatty(STDIN_FILENO);
+  if (interactive) restoreTerminalOnEndingSignals();
   QString code = QString::fromStdString(readHidden(interactive ? "New exit code: " : ""));
   if (!interactive && code.endsWith('\r')) code.chop(1);
   if (const QString problem = settings::exitCodeProblem(code); !problem.isEmpty()) {
@@ -97,7 +153,6 @@ int main(int argc, char** argv) {
     printError(QStringLiteral("hashing the code failed"));
     return kFailure;
   }
-  const QString path = parser.value(fileOption);
   if (const QString error = settings::writeExitCodeHash(path, *hash); !error.isEmpty()) {
     printError(error);
     return kFailure;

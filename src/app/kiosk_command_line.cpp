@@ -1,11 +1,16 @@
 #include "app/kiosk_command_line.h"
 
+#include "app/read_as_user.h"
+#include "app/windowless_runtime_dir.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
 #include "slides/contact_texts.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QGuiApplication>
+
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -20,14 +25,6 @@ KioskCommand exitWith(int status, const QString& output, const QString& error = 
 KioskCommand usageError(const QString& problem) {
   return exitWith(kUsageErrorStatus, {},
                   QStringLiteral("%1: %2\nTry '%1 --help'.").arg(kKioskProgram, problem));
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void keepOnlyCritical(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if ((type == QtCriticalMsg || type == QtFatalMsg) && previousHandler)
-    previousHandler(type, context, message);
-  if ((type == QtCriticalMsg || type == QtFatalMsg) && !previousHandler) settings::printLine(stderr, message);
 }
 
 }  // namespace
@@ -50,8 +47,9 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
   const QCommandLineOption check(
       QStringLiteral("check-config"),
       QStringLiteral("Check a settings file (FILE, else the --config FILE, else the one start-up "
-                     "would read) as start-up does, without a display; print ok and exit 0, or print "
-                     "the problem and exit %1.")
+                     "would read) as start-up does, without a display; a file that is not there, and, "
+                     "run as root, one that the kiosk's user cannot read, are problems too. Print ok "
+                     "and exit 0, or print the problem and exit %1.")
           .arg(kConfigErrorStatus));
   const QCommandLineOption rotation(
       QStringLiteral("print-rotation"),
@@ -114,10 +112,46 @@ int finishCommand(const KioskCommand& command) {
   return command.status;
 }
 
+CheckedFile checkFileBeforeReading(const QString& path, const QByteArray& kioskUser) {
+  const QFileInfo info(path);
+  // A dangling symbolic link is the settings reader's to name.
+  if (!info.exists() && !info.isSymLink())
+    return {QStringLiteral("%1: no such file; the kiosk would start with its built-in settings, and its "
+                           "built-in exit code")
+                .arg(path),
+            {}};
+  if (::geteuid() != 0) return {};
+  const ReadAsUser read = openAsUser(path, kioskUser);
+  const QString user = QString::fromUtf8(kioskUser);
+  switch (read.outcome) {
+    case ReadAsUser::Outcome::Refused:
+      return {QStringLiteral("%1: the kiosk's user %2 cannot read it (%3), so the sessions would stop at "
+                             "start-up; the packaged file is root:%2, mode 0640, in folders %2 may enter")
+                  .arg(path, user, read.reason),
+              {}};
+    case ReadAsUser::Outcome::NotChecked:
+      return {{},
+              QStringLiteral("%1: could not check whether the kiosk's user %2 can read it (%3)")
+                  .arg(path, user, read.reason)};
+    case ReadAsUser::Outcome::Opened:
+    case ReadAsUser::Outcome::NoSuchUser:
+      break;
+  }
+  return {};
+}
+
 int runConfigCheck(const KioskCommand& command, int argc, char** argv) {
-  // The check's output is ok or the one line. What the platform says about
-  // the session (such as XDG_RUNTIME_DIR unset over ssh) is not about the file.
-  previousHandler = qInstallMessageHandler(keepOnlyCritical);
+  if (command.action == KioskCommand::Action::CheckConfig) {
+    // Before the application, while the process is its one thread.
+    const CheckedFile checked = checkFileBeforeReading(command.configPath, kKioskUser);
+    if (!checked.problem.isEmpty()) {
+      settings::printLine(stderr, QStringLiteral("%1: %2").arg(kKioskProgram, checked.problem));
+      return kConfigErrorStatus;
+    }
+    if (!checked.warning.isEmpty())
+      settings::printLine(stderr, QStringLiteral("%1: %2").arg(kKioskProgram, checked.warning));
+  }
+  const WindowlessRuntimeDir runtimeDir;
   // The offscreen platform has the fonts but needs no display server.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const QGuiApplication application(argc, argv);

@@ -10,6 +10,7 @@
 // before any application object exists, so only running the kiosk needs a
 // display.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,8 @@ namespace app {
 inline constexpr int kConfigErrorStatus = 2;
 inline constexpr int kUsageErrorStatus = 2;
 inline const QString kKioskProgram = QStringLiteral("taviro-kiosk");
+// The user the boot sessions run the kiosk as.
+inline const QByteArray kKioskUser = QByteArrayLiteral("taviro-kiosk");
 
 struct KioskCommand {
   enum class Action { Run, CheckConfig, PrintRotation, Exit };
@@ -37,6 +40,16 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments);
 QStringList commandLineArguments(int argc, char** argv);
 // Prints what a command that ends at once has to say; returns its status.
 int finishCommand(const KioskCommand& command);
+
+// What --check-config says of a file before it reads it as start-up does:
+// that it is not there (start-up would take the built-in settings, but a
+// deployer who names a file means one), and, run as root, that `kioskUser`,
+// if there is such a user, cannot read it (the sessions would stop on it).
+struct CheckedFile {
+  QString problem;  // a line to print, status kConfigErrorStatus
+  QString warning;  // what could not be checked, to print beside ok
+};
+CheckedFile checkFileBeforeReading(const QString& path, const QByteArray& kioskUser);
 
 // --check-config and --print-rotation: loads `path` on Qt's offscreen
 // platform, so it runs over ssh and before a display server, and prints ok or

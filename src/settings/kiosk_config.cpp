@@ -194,8 +194,7 @@ QString saveAtomically(const QString& path, const QByteArray& bytes) {
   struct stat old {};
   const bool exists = ::stat(QFile::encodeName(path).constData(), &old) == 0;
   const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder))
-    return QStringLiteral("%1: cannot create the folder %2; nothing was written").arg(path, folder);
+  if (const QString problem = exitCodeFolderProblem(path); !problem.isEmpty()) return problem;
   QSaveFile file(path);
   // QSaveFile opens a new file beside the old one, so the folder must take one.
   if (!file.open(QIODevice::WriteOnly))
@@ -286,14 +285,26 @@ QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config) 
   // rightly has none.
   if (config.exitCodeHash == kDefaultExitCodeHash && QFileInfo::exists(kExitCodeSecretPath)) return {};
   if (config.exitCodeHash == kDefaultExitCodeHash)
-    return {QStringLiteral("the built-in exit code is in use (neither %1 nor %2 holds a codeHash); set "
-                           "your own with taviro-kiosk-set-exit-code")
+    return {QStringLiteral("the built-in exit code is in use (neither %1 nor %2 holds a codeHash), and "
+                           "it is in the manual for anyone to read (man taviro-kiosk): set your own at "
+                           "once with taviro-kiosk-set-exit-code")
                 .arg(kExitCodeSecretPath, path)};
   if (QFileInfo(path).permissions() & QFileDevice::ReadOther)
     return {QStringLiteral("%1 holds the exit code hash and every user can read it; the hash of a short "
                            "code is cheap to crack offline: chmod o-r %1")
                 .arg(path)};
   return {};
+}
+
+QString exitCodeFolderProblem(const QString& path) {
+  const QFileInfo folder(QFileInfo(path).absolutePath());
+  if (folder.isDir()) return {};
+  if (folder.exists() || folder.isSymLink())
+    return QStringLiteral("%1: %2 is not a folder; nothing was written").arg(path, folder.filePath());
+  return QStringLiteral(
+             "%1: the folder %2 does not exist; nothing was written (check the name; the tool "
+             "creates no folders)")
+      .arg(path, folder.filePath());
 }
 
 QString writeExitCodeHash(const QString& path, const QByteArray& hash) {

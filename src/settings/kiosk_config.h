@@ -73,8 +73,14 @@ KioskConfigLoad loadKioskConfig(const QString& path, const ContactLineFit& fit =
 // built-in exit code still in use, or a hash file that every user can read.
 QStringList kioskConfigWarnings(const QString& path, const KioskConfig& config);
 
+// Why the file at `path` cannot be written because of its folder, or an
+// empty string: a folder that is not there is a mistyped name, never one to
+// create.
+QString exitCodeFolderProblem(const QString& path);
+
 // Stores `hash` as [exit] codeHash in the file at `path`, keeping every other
-// line as it is, through a temporary file renamed over the old one. An
+// line as it is, through a temporary file renamed over the old one, in a
+// folder that must exist (see exitCodeFolderProblem()). An
 // existing file keeps its mode (and, for root, its owner and group); a new
 // one is readable by its owner only. Returns an error message, or an empty
 // string on success.

@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace app_kiosk_command_line_test {
 
 using Action = app::KioskCommand::Action;
@@ -17,6 +21,8 @@ class KioskCommandLineTest : public QObject {
   void parses_data();
   void parses();
   void checkConfigDefaultsToTheFileStartUpReads();
+  void checkedFileBeforeReading_data();
+  void checkedFileBeforeReading();
 
  private:
   // Every case runs with a per-user settings file present, which only an
@@ -158,6 +164,65 @@ void KioskCommandLineTest::checkConfigDefaultsToTheFileStartUpReads() {
   const app::KioskCommand command = app::parseKioskCommandLine({"taviro-kiosk", "--check-config"});
   QCOMPARE(command.action, Action::CheckConfig);
   QCOMPARE(command.configPath, settings::kioskConfigPath());
+}
+
+void KioskCommandLineTest::checkedFileBeforeReading_data() {
+  QTest::addColumn<QString>("file");     // below a folder anyone may enter
+  QTest::addColumn<int>("mode");         // of the file
+  QTest::addColumn<int>("folderMode");   // of the file's own folder, "sub"
+  QTest::addColumn<QByteArray>("user");  // the kiosk's user for the check
+  QTest::addColumn<bool>("needsRoot");   // only root can check as another user
+  QTest::addColumn<QString>("problem");  // a fragment, or empty for none
+  const QString missing = QStringLiteral("no such file; the kiosk would start with its built-in settings");
+  const QString unreadable = QStringLiteral("the kiosk's user nobody cannot read it (Permission denied)");
+  QTest::newRow("a missing file") << "sub/none.conf" << 0 << 0755 << QByteArray("nobody") << false << missing;
+  QTest::newRow("a missing folder") << "none/k.conf" << 0 << 0755 << QByteArray("nobody") << false << missing;
+  QTest::newRow("readable by all") << "sub/k.conf" << 0644 << 0755 << QByteArray("nobody") << false << "";
+  QTest::newRow("root's alone") << "sub/k.conf" << 0600 << 0755 << QByteArray("nobody") << true << unreadable;
+  QTest::newRow("in a folder the user cannot enter")
+      << "sub/k.conf" << 0644 << 0700 << QByteArray("nobody") << true << unreadable;
+  // The packaged file's way: owned by root, readable through the user's group.
+  QTest::newRow("readable by the user's group")
+      << "sub/k.conf" << 0640 << 0750 << QByteArray("nobody") << true << "";
+  QTest::newRow("no such user: nothing to check")
+      << "sub/k.conf" << 0600 << 0755 << QByteArray("taviro-kiosk-test-nobody") << true << "";
+}
+
+void KioskCommandLineTest::checkedFileBeforeReading() {
+  QFETCH(QString, file);
+  QFETCH(int, mode);
+  QFETCH(int, folderMode);
+  QFETCH(QByteArray, user);
+  QFETCH(bool, needsRoot);
+  QFETCH(QString, problem);
+  if (needsRoot && ::geteuid() != 0) QSKIP("only root can take on another user's ids");
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) QSKIP("this system has no user nobody");
+  const gid_t nobodysGroup = nobody->pw_gid;
+  QTemporaryDir dir;
+  QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QString folder = dir.filePath(QStringLiteral("sub"));
+  QVERIFY(QDir().mkpath(folder));
+  const QString path = dir.filePath(file);
+  if (mode != 0) {
+    QFile settings(path);
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    // Root's, in nobody's group, for the group's row.
+    if (::geteuid() == 0)
+      for (const QString& owned : {path, folder})
+        QCOMPARE(::chown(QFile::encodeName(owned).constData(), 0, nobodysGroup), 0);
+  }
+  QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+
+  const app::CheckedFile checked = app::checkFileBeforeReading(path, user);
+  QVERIFY2(checked.warning.isEmpty(), qPrintable(checked.warning));
+  if (problem.isEmpty()) {
+    QVERIFY2(checked.problem.isEmpty(), qPrintable(checked.problem));
+  } else {
+    QVERIFY2(checked.problem.startsWith(path + QStringLiteral(": ")), qPrintable(checked.problem));
+    QVERIFY2(checked.problem.contains(problem), qPrintable(checked.problem));
+  }
 }
 
 KIOSK_TEST_MAIN(KioskCommandLineTest)

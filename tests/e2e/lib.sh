@@ -31,7 +31,9 @@ e2e_setup() {
   E2E_TMP=$(mktemp -d)
   export XDG_CONFIG_HOME="$E2E_TMP/config"
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-  mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  # The per-user settings file's folder too: taviro-kiosk-set-exit-code --file
+  # creates no folders.
+  mkdir -p "$XDG_CONFIG_HOME/taviro-kiosk" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   trap e2e_teardown EXIT

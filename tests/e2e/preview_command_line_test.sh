@@ -3,7 +3,10 @@
 # standard output with status 0 and need no display; a wrong option is
 # refused on standard error under the tool's name; the preview draws with
 # the deployer's settings (the kiosk's file, or --config FILE) and refuses a
-# bad file with the kiosk's own line. --describe, what the other shell tests
+# bad file with the kiosk's own line; it writes the picture format its --out
+# name asks for and refuses a suffix it cannot write before it draws; without
+# a usable XDG_RUNTIME_DIR it says nothing of one and leaves none behind.
+# --describe, what the other shell tests
 # and the live meter read the kiosk's design from, tells what the kiosk
 # draws: each slide's background where and when the carousel rests on it.
 set -euo pipefail
@@ -122,4 +125,32 @@ kiosk_line=$(env -u DISPLAY "$BIN_DIR/taviro-kiosk" --check-config "$TMP/bad.con
 run --at 0 --config "$TMP/missing.conf" --out "$TMP/missing.png"
 [ "$STATUS" = 2 ] && [ "$ERR" = "taviro-kiosk-preview: $TMP/missing.conf: no such file" ] ||
   fail "a missing --config file: status $STATUS, '$ERR'"
-echo "PASS: preview --help, --version, --describe, its complaints and the deployer's settings"
+# The format the name asks for, PNG without a suffix; an unknown suffix is
+# refused before anything is drawn or written.
+for case in a.jpg:JPEG b.JPEG:JPEG c.bmp:BMP3 d.png:PNG frame:PNG; do
+  name=${case%%:*}
+  run --at 0 --out "$TMP/$name"
+  format=$(identify -format '%m' "$TMP/$name" 2>&1) || true
+  [ "$STATUS" = 0 ] && [ "$format" = "${case#*:}" ] ||
+    fail "--out $name: status $STATUS, a picture in '$format' rather than ${case#*:}; '$ERR'"
+done
+run --at 0 --out "$TMP/frame.jgp"
+[ "$STATUS" = 2 ] && [[ $ERR == "taviro-kiosk-preview: --out $TMP/frame.jgp: cannot write .jgp pictures; name a file ending in one of "*jpg*png* ]] ||
+  fail "--out with an unknown suffix: status $STATUS, '$ERR'"
+[ ! -e "$TMP/frame.jgp" ] || fail "--out with an unknown suffix still wrote a file"
+
+# No usable runtime folder, as for root over ssh, or another user's after su.
+mkdir -p "$TMP/tmp" "$TMP/someone-elses"
+chmod 755 "$TMP/someone-elses"
+# shellcheck disable=SC2086 # each is words for env and the preview
+for runtime in "-u XDG_RUNTIME_DIR" "XDG_RUNTIME_DIR=$TMP/someone-elses"; do
+  for command in --help --version "--at 0 --out $TMP/runtime.png"; do
+    STATUS=0
+    env -u DISPLAY -u WAYLAND_DISPLAY $runtime TMPDIR="$TMP/tmp" XDG_CONFIG_HOME="$TMP/empty-config" \
+      "$PREVIEW" $command >/dev/null 2>"$TMP/err" || STATUS=$?
+    [ "$STATUS" = 0 ] || fail "$command ($runtime): status $STATUS, $(cat "$TMP/err")"
+    ! grep -i -E 'runtime|QStandardPaths' "$TMP/err" || fail "$command ($runtime) spoke of the runtime folder"
+    [ -z "$(ls -A "$TMP/tmp")" ] || fail "$command ($runtime) left $(ls -A "$TMP/tmp") in TMPDIR"
+  done
+done
+echo "PASS: preview --help, --version, --describe, its complaints, the deployer's settings, its formats and runtime folder"

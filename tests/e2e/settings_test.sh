@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Settings that cannot be wrong silently, with the built binaries: --check-config
-# runs without any display and says ok or the one line start-up would say;
-# start-up names a bad file's line and opens no window; the kiosk warns once
-# while the built-in exit code is in use and when every user can read the hash.
+# runs without any display and says ok or the one line start-up would say, and
+# that a file it is asked to check is not there; it warns while the built-in
+# exit code is in use, and runs that open no window say nothing of a runtime
+# folder, while Qt's own warnings still show; start-up names a bad file's line
+# and opens no window; the kiosk warns once while the built-in exit code is in
+# use and when every user can read the hash.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
@@ -80,6 +83,42 @@ expect_refused 1 ''
 printf "[contact]\nphone=%s\n" 1588-1588-1588-1588-1588-1588-1588 >"$USER_CONF"
 expect_refused 2 'phone is too long'
 CHECKED=$ERR
+
+# A file that is not there is the built-in settings to start-up, and a typo to
+# whoever asks for its check.
+run_without_display --check-config "$E2E_TMP/kiosk.cnf"
+[ "$STATUS" = 2 ] && [ -z "$OUT" ] &&
+  [ "$ERR" = "taviro-kiosk: $E2E_TMP/kiosk.cnf: no such file; the kiosk would start with its built-in settings, and its built-in exit code" ] ||
+  e2e_fail "--check-config of a missing file: status $STATUS, out '$OUT', err '$ERR'"
+# A good file without a code: ok, with one warning line that says where the
+# built-in code is written, never the code.
+PLAIN="$E2E_TMP/plain.conf"
+printf '[contact]\nphone=1600-0000\n' >"$PLAIN"
+expect_ok "$PLAIN"
+[[ $ERR == "taviro-kiosk: the built-in exit code is in use"*"man taviro-kiosk"*taviro-kiosk-set-exit-code ]] &&
+  [ "$(printf '%s\n' "$ERR" | wc -l)" = 1 ] || e2e_fail "--check-config of a file without a code: err '$ERR'"
+[[ $ERR != *9513* ]] || e2e_fail "--check-config printed the built-in code: $ERR"
+
+# Runs that open no window, as root over ssh (no XDG_RUNTIME_DIR) or after su
+# (another user's): no word of the runtime folder, and none left in /tmp
+# (Qt's /tmp/runtime-<user>), while a real warning of Qt's still shows.
+mkdir -p "$E2E_TMP/tmp" "$E2E_TMP/someone-elses"
+chmod 755 "$E2E_TMP/someone-elses"
+# shellcheck disable=SC2086 # each is words for env and the kiosk
+for runtime in "-u XDG_RUNTIME_DIR" "XDG_RUNTIME_DIR=$E2E_TMP/someone-elses"; do
+  for command in --help --version "--check-config $PLAIN" "--config $PLAIN --print-rotation"; do
+    STATUS=0
+    env -u DISPLAY $runtime TMPDIR="$E2E_TMP/tmp" timeout $LIMIT_SECONDS "$KIOSK" $command \
+      >/dev/null 2>"$E2E_TMP/err" || STATUS=$?
+    [ "$STATUS" = 0 ] || e2e_fail "taviro-kiosk $command ($runtime): status $STATUS, $(cat "$E2E_TMP/err")"
+    ! grep -i -E 'runtime|QStandardPaths' "$E2E_TMP/err" ||
+      e2e_fail "taviro-kiosk $command ($runtime) spoke of the runtime folder"
+    [ -z "$(ls -A "$E2E_TMP/tmp")" ] || e2e_fail "taviro-kiosk $command ($runtime) left $(ls -A "$E2E_TMP/tmp") in TMPDIR"
+  done
+done
+ERR=$(env -u XDG_RUNTIME_DIR QT_SCALE_FACTOR_ROUNDING_POLICY=Bogus "$KIOSK" --check-config "$PLAIN" 2>&1 >/dev/null) ||
+  e2e_fail "--check-config with a bad Qt variable failed: $ERR"
+[[ $ERR == *"Unknown scale factor rounding policy: Bogus"* ]] || e2e_fail "Qt's own warning was hidden: '$ERR'"
 
 # 2. Start-up refuses the same file with the same line, before any window.
 STATUS=0

@@ -410,6 +410,7 @@ void KioskConfigTest::writerReplacesTheFileInOneStepKeepingItsMode() {
 
 void KioskConfigTest::writerCreatesAPrivateFile() {
   QTemporaryDir dir;
+  QVERIFY(QDir(dir.path()).mkdir("taviro-kiosk"));
   const QString path = dir.filePath("taviro-kiosk/kiosk.conf");
   const mode_t oldMask = ::umask(0);  // the widest umask must not widen the file
   QCOMPARE(settings::writeExitCodeHash(path, ownHash()), QString());
@@ -447,7 +448,10 @@ void KioskConfigTest::writerRefuses_data() {
       << "file" << QByteArray("; caf\xe9\n") << "kiosk.conf:1: bytes that are not";
   QTest::newRow("a folder where the file goes")
       << "folder" << QByteArray() << "a folder, not a settings file";
-  QTest::newRow("a file where a folder goes") << "under a file" << QByteArray() << "cannot create the folder";
+  QTest::newRow("a file where a folder goes") << "under a file" << QByteArray() << "plain is not a folder";
+  // A mistyped folder is never created.
+  QTest::newRow("a folder that is not there")
+      << "missing folder" << QByteArray() << QStringLiteral("the folder %1/taviro-kiosk does not exist");
   // Even root cannot create a file in /proc or read /proc/self/mem.
   QTest::newRow("a folder nobody can write") << "proc" << QByteArray() << "cannot create a file in /proc";
   QTest::newRow("a file nobody can read") << "unreadable" << QByteArray() << "the file cannot be read";
@@ -462,6 +466,10 @@ void KioskConfigTest::writerRefuses() {
   if (kind == "file" || kind == "clear code") writeFile(dir, text);
   if (kind == "folder") QVERIFY(QDir().mkpath(path));
   if (kind == "under a file") path = writeFile(dir, "", "plain") + "/kiosk.conf";
+  if (kind == "missing folder") {
+    path = dir.filePath("taviro-kiosk/kiosk.conf");
+    problem = problem.arg(dir.path());
+  }
   if (kind == "proc") path = "/proc/taviro-kiosk-test.conf";
   if (kind == "unreadable") path = "/proc/self/mem";
   const QStringList listing =
