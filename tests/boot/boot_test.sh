@@ -90,7 +90,8 @@ declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
 # A case's own output, when it needs another: two heads on virtio-gpu, whose
 # second QEMU connects and disconnects while the box runs.
 # The Arm virt board has no VGA card: both sessions on virtio-gpu there.
-declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [arm64-x11]=virtio [arm64-wayland]=virtio)
+# wayland-vga: the Wayland session on the VGA card, an output its cage cannot drive.
+declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [wayland-vga]=vga [arm64-x11]=virtio [arm64-wayland]=virtio)
 # case: session, output, [display] rotate, steps
 declare -A CASES=(
   [x11]="x11 1080x1920 0 security,keys,home,signals,kill,hang,exit,checker,settings,stop"
@@ -99,6 +100,7 @@ declare -A CASES=(
   [wayland-turned]="wayland 1920x1080 90 exit"
   [x11-4k]="x11 2160x3840 0 exit"
   [x11-replug]="x11 1080x1920 0 replug"
+  [wayland-vga]="wayland 1080x1920 0 undrivable"
   [arm64-x11]="x11 1080x1920 0 exit"
   [arm64-wayland]="wayland 1080x1920 0 exit"
 )
