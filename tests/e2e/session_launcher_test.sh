@@ -68,9 +68,10 @@ open_dialog() {
 display=$(pkg_free_display)
 SESSION_DIR="$E2E_TMP/session-environment"
 mkdir -m 700 "$SESSION_DIR"
-printf '#!/bin/sh\nenv >"%s/kiosk.env"\necho "$*" >"%s/kiosk.args"\nexit 3\n' "$SESSION_DIR" "$SESSION_DIR" \
-  >"$E2E_TMP/env-kiosk"
-printf '#!/bin/sh\nenv >"%s/server.env"\nexec /usr/bin/Xvfb "$@"\n' "$SESSION_DIR" >"$E2E_TMP/env-server"
+printf '#!/bin/sh\nenv >"%s/kiosk.env"\necho "$*" >"%s/kiosk.args"\necho "stand-in kiosk: running" >&2\nexit 3\n' \
+  "$SESSION_DIR" "$SESSION_DIR" >"$E2E_TMP/env-kiosk"
+printf '#!/bin/sh\nenv >"%s/server.env"\necho "stand-in server: starting" >&2\nexec /usr/bin/Xvfb "$@"\n' "$SESSION_DIR" \
+  >"$E2E_TMP/env-server"
 chmod 755 "$E2E_TMP/env-kiosk" "$E2E_TMP/env-server"
 TAVIRO_KIOSK="$E2E_TMP/env-kiosk" TAVIRO_KIOSK_X11_CHANGES="$BIN_DIR/taviro-kiosk-x11-changes" \
   RUNTIME_DIRECTORY="$SESSION_DIR" NOTIFY_SOCKET=/run/test-notify \
@@ -83,6 +84,12 @@ wait_session_end
 grep -qx 'WATCHDOG_USEC=3000000' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk lost WATCHDOG_USEC"
 grep -qx 'NOTIFY_SOCKET=/run/test-notify' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk lost NOTIFY_SOCKET"
 grep -q '^WATCHDOG_PID=' "$SESSION_DIR/kiosk.env" && e2e_fail "the kiosk inherited WATCHDOG_PID"
+# The server's lines pass through the launcher on their way to the log, and
+# must not lag behind the kiosk's, which go there directly.
+order=$(grep -o 'stand-in [a-z]*' "$SESSION_DIR/session.log" | tr '\n' ' ')
+[ "$order" = "stand-in server stand-in kiosk " ] \
+  || e2e_fail "the server's and the kiosk's lines came as '$order': $(cat "$SESSION_DIR/session.log")"
+
 grep -q '^NOTIFY_SOCKET=' "$SESSION_DIR/server.env" && e2e_fail "the X server got the notify socket"
 [ "$(cat "$SESSION_DIR/kiosk.args")" = "--config /etc/taviro-kiosk/kiosk.conf --exit-check-socket /run/taviro-kiosk-exit-check.sock" ] \
   || e2e_fail "the kiosk was started with '$(cat "$SESSION_DIR/kiosk.args")', not the system settings file and the exit-code checker"
