@@ -10,12 +10,15 @@
 # 2160 x 3840 output (x11-4k) through the exit code. x11-replug, by name only
 # (a box of its own, minutes), moves the panel from the first head of a
 # two-head virtio-gpu to the second while the kiosk runs: plugged into the
-# empty one, then unplugged from the first. arm64-x11 and arm64-wayland, on
+# empty one, then unplugged from the first. wayland-vga (about a minute)
+# boots the Wayland session on the VGA card, which its cage cannot drive: the
+# unit must give up, failed, with cage's reason and tty1's login prompt.
+# arm64-x11 and arm64-wayland, on
 # request only (--arch arm64, with BIN_DIR the arm64 cross build), boot the
 # arm64 package on an emulated Arm virt board with a virtio-gpu output
 # through the exit code.
 #
-#   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned x11-4k)
+#   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned x11-4k wayland-vga)
 #   boot_test.sh --arch arm64 BIN_DIR [CASE...]      (default: arm64-x11)
 #
 # Needs root, debootstrap, qemu-system-x86_64 (qemu-system-aarch64 for
@@ -32,7 +35,7 @@ case ${1:-} in
   --arch=*) BOOT_ARCH=${1#--arch=}; shift ;;
 esac
 case $BOOT_ARCH in
-  amd64) default_cases=(x11 wayland x11-turned wayland-turned x11-4k) ;;
+  amd64) default_cases=(x11 wayland x11-turned wayland-turned x11-4k wayland-vga) ;;
   arm64) default_cases=(arm64-x11) ;;
   *) echo "usage: boot_test.sh [--arch amd64|arm64] BIN_DIR [CASE...]" >&2; exit 64 ;;
 esac
@@ -90,7 +93,8 @@ declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
 # A case's own output, when it needs another: two heads on virtio-gpu, whose
 # second QEMU connects and disconnects while the box runs.
 # The Arm virt board has no VGA card: both sessions on virtio-gpu there.
-declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [arm64-x11]=virtio [arm64-wayland]=virtio)
+# wayland-vga: the Wayland session on the VGA card, an output its cage cannot drive.
+declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [wayland-vga]=vga [arm64-x11]=virtio [arm64-wayland]=virtio)
 # case: session, output, [display] rotate, steps
 declare -A CASES=(
   [x11]="x11 1080x1920 0 security,keys,home,signals,kill,hang,exit,checker,settings,stop"
@@ -99,6 +103,7 @@ declare -A CASES=(
   [wayland-turned]="wayland 1920x1080 90 exit"
   [x11-4k]="x11 2160x3840 0 exit"
   [x11-replug]="x11 1080x1920 0 replug"
+  [wayland-vga]="wayland 1080x1920 0 undrivable"
   [arm64-x11]="x11 1080x1920 0 exit"
   [arm64-wayland]="wayland 1080x1920 0 exit"
 )

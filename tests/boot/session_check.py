@@ -23,6 +23,11 @@ technician do to it, looking at the real screen and the real journal:
              the kiosk's user reads no hash; a hash in kiosk.conf moves to
              the secret file on reconfigure; a burst of wrong codes on the
              socket waits; the journal's structured lines hold no digits
+  undrivable (Wayland on the VGA card, an output its cage cannot drive) the
+             display server fails, and after five tries in a row the unit is
+             failed with cage's own error line and the launcher's reason in
+             its journal and status, tty1 shows its login prompt, nothing
+             restarts it; systemctl restart counts five tries afresh
   replug     (X11, two heads) a panel plugged into the empty second connector
              shows the kiosk; the first one unplugged is turned off, and the
              same run of the kiosk goes on on the second
@@ -106,6 +111,12 @@ HOSTILE_QT_LOGGING = "[Rules]\n*.debug=true\n"
 # Qt's lines (category qt.*) a run of the kiosk may log; the hostile rules
 # made 946.
 QT_LINES_AT_MOST = 20
+# The display server's tries in a row before the session gives up on an output.
+DISPLAY_TRIES = 5
+# How long a session that gave up must stay down.
+GIVEN_UP_HOLD_SECONDS = 10
+# What wlroots logged at every touch while it tried a hardware cursor.
+CURSOR_FORMAT_LINE = "Failed to pick cursor format"
 # systemd-analyze security's verdict the units must keep.
 EXPOSURE_AT_MOST = 3.0
 
@@ -239,7 +250,12 @@ class SessionCheck:
         time.sleep(1.0)
         self.tap(*CONFIRM)
 
+    def cursor_format_lines(self):
+        return int(self.vm.must(f"journalctl -b -u 'taviro-kiosk*' --no-pager -o cat "
+                                f"| grep -cF '{CURSOR_FORMAT_LINE}' || :") or 0)
+
     def exit_code(self, state):
+        before = self.cursor_format_lines()
         self.type_exit_code()
         since = time.monotonic()
         ended = wait_for("the unit inactive after the exit code", RESTART_SECONDS,
@@ -254,6 +270,12 @@ class SessionCheck:
         if after["ActiveState"] != "inactive" or after["InvocationID"] != state["InvocationID"]:
             raise BootTestFailure(f"the kiosk came back after the exit code: {after}")
         self.ok("inactive, status 0, not restarted, login prompt on tty1")
+        after = self.cursor_format_lines()
+        if after != before:
+            raise BootTestFailure(f"the exit code's {len(self.code) + 3} taps logged {after - before} "
+                                  f"'{CURSOR_FORMAT_LINE}' lines")
+        self.ok(f"the exit code's {len(self.code) + 3} taps logged no '{CURSOR_FORMAT_LINE}' line "
+                f"({after} in this boot)")
         since = time.monotonic()
         self.vm.must(f"systemctl start --no-block {UNIT}")
         seconds = self.wait_back("systemctl start", RESTART_SECONDS, since, (state["InvocationID"],))
@@ -280,6 +302,57 @@ class SessionCheck:
         self.vm.must(f"systemctl restart --no-block {UNIT}")
         seconds = self.wait_back("restart after the fix", RESTART_SECONDS, since, (failed["InvocationID"],))
         self.figure("fixed file, restart to the slide", seconds)
+
+    def gives_up(self, what, since, old_invocation):
+        """Waits for the unit to end failed after the display server's tries
+        in a row; returns its state and the launcher's summary line."""
+        failed = wait_for(f"{what}: the unit failed", RESTART_SECONDS,
+                          lambda: (lambda s: s["ActiveState"] == "failed" and s["InvocationID"] != old_invocation
+                                   and s)(self.unit()), 1.0)
+        self.figure(f"{what} to the unit failed", time.monotonic() - since)
+        if failed["ExecMainStatus"] != "2" or failed["Result"] != "exit-code":
+            raise BootTestFailure(f"{what}: the unit ended {failed}, not with status 2")
+        # NRestarts counts the automatic restarts since the last start by hand.
+        if int(failed["NRestarts"]) != DISPLAY_TRIES - 1:
+            raise BootTestFailure(f"{what}: {int(failed['NRestarts']) + 1} starts, not {DISPLAY_TRIES}")
+        # What a deployer types first: its last ten lines.
+        status = self.vm.shell(f"systemctl status --no-pager -l {UNIT}")[1]
+        summary = f"could not start on this output ({DISPLAY_TRIES} tries in a row): "
+        line = next((l for l in status.splitlines() if summary in l), None)
+        if line is None:
+            raise BootTestFailure(f"{what}: systemctl status does not give the reason:\n{status}")
+        return failed, line.split("taviro-kiosk-session: ", 1)[-1]
+
+    def undrivable(self):
+        """The Wayland session on an output its display server cannot drive."""
+        self.vm.start()
+        self.vm.login(BOOT_SECONDS)
+        self.figure("boot to the serial login", self.vm.seconds())
+        failed, summary = self.gives_up("boot", time.monotonic() - self.vm.seconds(), None)
+        # cage's own lines, as wlroots wrote them, and the launcher's tries.
+        journal = self.vm.must("journalctl -b -u 'taviro-kiosk*' --no-pager -o cat")
+        errors = [l for l in journal.splitlines() if "[ERROR]" in l]
+        if not errors:
+            raise BootTestFailure(f"no error line of cage's in the journal:\n{journal[-3000:]}")
+        tries = re.findall(r"before the kiosk started \(try (\d) of", journal)
+        if tries != [str(n) for n in range(1, DISPLAY_TRIES)]:
+            raise BootTestFailure(f"the launcher told the tries {tries}")
+        if errors[-1].split("] ")[-1] not in summary:
+            raise BootTestFailure(f"the summary '{summary}' does not give cage's last error '{errors[-1]}'")
+        wait_for("a login prompt on tty1 after the display server gave up", 30, self.login_prompt_on_tty1, 0.5)
+        time.sleep(GIVEN_UP_HOLD_SECONDS)
+        again = self.unit()
+        if again["ActiveState"] != "failed" or again["InvocationID"] != failed["InvocationID"]:
+            raise BootTestFailure(f"the session that gave up came back: {again}")
+        self.ok(f"failed after {DISPLAY_TRIES} starts, {len(errors)} error lines of cage's "
+                f"(the last: {errors[-1]!r}), login prompt on tty1, not restarted in {GIVEN_UP_HOLD_SECONDS} s; "
+                f"status shows: {summary}")
+        # A deployer's restart counts the tries afresh.
+        since = time.monotonic()
+        self.vm.must(f"systemctl restart --no-block {UNIT}")
+        failed, _ = self.gives_up("systemctl restart", since, failed["InvocationID"])
+        wait_for("a login prompt on tty1 after the restart gave up", 30, self.login_prompt_on_tty1, 0.5)
+        self.ok(f"systemctl restart: {DISPLAY_TRIES} tries again, failed, login prompt on tty1")
 
     def security(self):
         unit = f"taviro-kiosk-{self.session}.service"
@@ -585,8 +658,11 @@ def main():
                  arch=options.arch)
     check = SessionCheck(vm, options.session, options.code, panel, options.name)
     try:
-        state = check.boot()
         steps = options.steps.split(",")
+        if steps == ["undrivable"]:
+            check.undrivable()
+            return 0
+        state = check.boot()
         if "security" in steps:
             check.security()
         if "keys" in steps:

@@ -68,9 +68,10 @@ open_dialog() {
 display=$(pkg_free_display)
 SESSION_DIR="$E2E_TMP/session-environment"
 mkdir -m 700 "$SESSION_DIR"
-printf '#!/bin/sh\nenv >"%s/kiosk.env"\necho "$*" >"%s/kiosk.args"\nexit 3\n' "$SESSION_DIR" "$SESSION_DIR" \
-  >"$E2E_TMP/env-kiosk"
-printf '#!/bin/sh\nenv >"%s/server.env"\nexec /usr/bin/Xvfb "$@"\n' "$SESSION_DIR" >"$E2E_TMP/env-server"
+printf '#!/bin/sh\nenv >"%s/kiosk.env"\necho "$*" >"%s/kiosk.args"\necho "stand-in kiosk: running" >&2\nexit 3\n' \
+  "$SESSION_DIR" "$SESSION_DIR" >"$E2E_TMP/env-kiosk"
+printf '#!/bin/sh\nenv >"%s/server.env"\necho "stand-in server: starting" >&2\nexec /usr/bin/Xvfb "$@"\n' "$SESSION_DIR" \
+  >"$E2E_TMP/env-server"
 chmod 755 "$E2E_TMP/env-kiosk" "$E2E_TMP/env-server"
 TAVIRO_KIOSK="$E2E_TMP/env-kiosk" TAVIRO_KIOSK_X11_CHANGES="$BIN_DIR/taviro-kiosk-x11-changes" \
   RUNTIME_DIRECTORY="$SESSION_DIR" NOTIFY_SOCKET=/run/test-notify \
@@ -83,6 +84,12 @@ wait_session_end
 grep -qx 'WATCHDOG_USEC=3000000' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk lost WATCHDOG_USEC"
 grep -qx 'NOTIFY_SOCKET=/run/test-notify' "$SESSION_DIR/kiosk.env" || e2e_fail "the kiosk lost NOTIFY_SOCKET"
 grep -q '^WATCHDOG_PID=' "$SESSION_DIR/kiosk.env" && e2e_fail "the kiosk inherited WATCHDOG_PID"
+# The server's lines pass through the launcher on their way to the log, and
+# must not lag behind the kiosk's, which go there directly.
+order=$(grep -o 'stand-in [a-z]*' "$SESSION_DIR/session.log" | tr '\n' ' ')
+[ "$order" = "stand-in server stand-in kiosk " ] \
+  || e2e_fail "the server's and the kiosk's lines came as '$order': $(cat "$SESSION_DIR/session.log")"
+
 grep -q '^NOTIFY_SOCKET=' "$SESSION_DIR/server.env" && e2e_fail "the X server got the notify socket"
 [ "$(cat "$SESSION_DIR/kiosk.args")" = "--config /etc/taviro-kiosk/kiosk.conf --exit-check-socket /run/taviro-kiosk-exit-check.sock" ] \
   || e2e_fail "the kiosk was started with '$(cat "$SESSION_DIR/kiosk.args")', not the system settings file and the exit-code checker"
@@ -135,9 +142,10 @@ mkdir -p "$STUBS"
 printf '#!/bin/sh\necho "$*" >>"%s/udevadm.calls"\n' "$STUBS" >"$STUBS/udevadm"
 chmod +x "$STUBS/udevadm"
 RULE="$E2E_TMP/rules.d/90-taviro-kiosk-touch.rules"
+FAILURES="$E2E_TMP/failures"
 run_launcher() {
   PATH="$STUBS:$PATH" TAVIRO_KIOSK="$BIN_DIR/taviro-kiosk" TAVIRO_KIOSK_SETTINGS="$E2E_TMP/turned.conf" \
-    TAVIRO_KIOSK_TOUCH_RULE="$RULE" "$LAUNCHER" "$@" >>"$E2E_TMP/touch.log" 2>&1
+    TAVIRO_KIOSK_TOUCH_RULE="$RULE" TAVIRO_KIOSK_FAILURES_DIR="$FAILURES" "$LAUNCHER" "$@" >>"$E2E_TMP/touch.log" 2>&1
 }
 declare -A MATRIX=([90]="0 -1 1 1 0 0" [180]="-1 0 1 0 -1 1" [270]="0 1 0 -1 0 1")
 for rotation in 90 180 270 0; do
@@ -167,7 +175,7 @@ run_launcher ended || e2e_fail "ended: status $?: $(cat "$E2E_TMP/touch.log")"
 # stop), a restart or another signal. systemctl is a stand-in that lists the
 # jobs it is given and notes what it is asked to start.
 printf '#!/bin/sh
-case $1 in list-jobs) printf "%%b" "$STUB_JOBS" ;; *) echo "$*" >>"%s/systemctl.calls" ;; esac
+case $1 in list-jobs) printf "%%b" "$STUB_JOBS" ;; show) printf "%%b" "$STUB_SHOW" ;; *) echo "$*" >>"%s/systemctl.calls" ;; esac
 ' \
   "$STUBS" >"$STUBS/systemctl"
 chmod +x "$STUBS/systemctl"
@@ -211,5 +219,77 @@ killed|HUP|7 $unit stop running\\n|none|no
 exited|1||fresh|no
 dumped|SEGV||none|no
 CASES
+
+# 5. A display server that cannot start on the output: its own lines reach
+# the log as they came, and the launcher names its reason. Below the tries
+# in a row, the session asks to be tried again (75); the last try, with
+# root's count of the ones before it, ends it for good (2). The stand-in
+# server says what Xorg says without a screen it can drive.
+cat >"$E2E_TMP/undrivable-server" <<'SERVER'
+#!/bin/sh
+printf '(EE) \nFatal server error:\n(EE) no screens found(EE) \n(EE) \n' >&2
+printf '(EE) Please also check the log file for additional information.\n(EE) \n' >&2
+printf '(EE) Server terminated with error (1). Closing log file.\n' >&2
+exit 1
+SERVER
+printf '#!/bin/sh\n: >"$RUNTIME_DIRECTORY/kiosk.ran"\n' >"$E2E_TMP/ran-kiosk"
+chmod 755 "$E2E_TMP/undrivable-server" "$E2E_TMP/ran-kiosk"
+# tries before this one, the session's status, its last line
+while IFS='|' read -r before expected last; do
+  SESSION_DIR="$E2E_TMP/session-undrivable-$before"
+  mkdir -m 700 "$SESSION_DIR"
+  rm -rf "$FAILURES" && mkdir "$FAILURES"
+  [ "$before" = none ] || echo "$before" >"$FAILURES/x11"
+  status=0
+  TAVIRO_KIOSK="$E2E_TMP/ran-kiosk" RUNTIME_DIRECTORY="$SESSION_DIR" TAVIRO_KIOSK_FAILURES_DIR="$FAILURES" \
+    timeout 60 "$LAUNCHER" x11 -- "$E2E_TMP/undrivable-server" ":$(pkg_free_display)" >"$SESSION_DIR/session.log" 2>&1 \
+    || status=$?
+  [ "$status" = "$expected" ] \
+    || e2e_fail "$before tries before: the session ended with $status, expected $expected: $(cat "$SESSION_DIR/session.log")"
+  [ "$(tail -n 1 "$SESSION_DIR/session.log")" = "taviro-kiosk-session: $last" ] \
+    || e2e_fail "$before tries before: the last line is '$(tail -n 1 "$SESSION_DIR/session.log")', not '$last'"
+  grep -qx 'Fatal server error:' "$SESSION_DIR/session.log" || e2e_fail "the server's own lines did not come through"
+  [ ! -e "$SESSION_DIR/kiosk.ran" ] || e2e_fail "a kiosk ran without its display server"
+done <<CASES
+none|75|the display server ended with status 1 before the kiosk started (try 1 of 5 in a row): no screens found
+3|75|the display server ended with status 1 before the kiosk started (try 4 of 5 in a row): no screens found
+4|2|the display server could not start on this output (5 tries in a row): no screens found
+CASES
+
+# Root's count after each run, from systemd's account: whether the run ever
+# became active (only READY=1, sent after the kiosk's first frame, makes it
+# so), how it ended, and the count before. A start by hand counts afresh, an
+# automatic restart keeps the count.
+active_since() {
+  printf 'ExecMainStartTimestampMonotonic=5000000\nActiveEnterTimestampMonotonic=%s\n' "$1"
+}
+# whether the run became active, exit code, exit status, count before, count after
+while IFS='|' read -r reached code status before after; do
+  rm -rf "$FAILURES" && mkdir "$FAILURES"
+  [ "$before" = none ] || echo "$before" >"$FAILURES/wayland"
+  # An earlier run's entry into active, or this one's.
+  if [ "$reached" = yes ]; then show=$(active_since 7000000); else show=$(active_since 3000000); fi
+  EXIT_CODE=$code EXIT_STATUS=$status STUB_SHOW="$show" run_launcher ended taviro-kiosk-wayland.service \
+    || e2e_fail "ended after $code:$status: status $?"
+  got=$(cat "$FAILURES/wayland" 2>/dev/null || echo none)
+  [ "$got" = "$after" ] \
+    || e2e_fail "ended after $code:$status (active: $reached) with $before tries counted: $got, expected $after"
+done <<CASES
+no|exited|75|none|1
+no|exited|75|3|4
+yes|exited|75|3|none
+no|exited|2|4|4
+no|exited|1|3|none
+no|killed|KILL|2|none
+yes|dumped|SEGV|2|none
+CASES
+for restarts in 0 3; do
+  echo 3 >"$FAILURES/x11"
+  STUB_SHOW=$restarts run_launcher starting taviro-kiosk-x11.service || e2e_fail "starting: status $?"
+  if [ -e "$FAILURES/x11" ]; then got=kept; else got=forgotten; fi
+  expected=kept
+  [ "$restarts" != 0 ] || expected=forgotten
+  [ "$got" = "$expected" ] || e2e_fail "a start after $restarts automatic restarts: the count was $got, expected $expected"
+done
 
 echo "PASS: session launcher"
