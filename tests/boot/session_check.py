@@ -480,18 +480,22 @@ class SessionCheck:
                 f"{qt_lines} lines of Qt's in its journal")
 
     def user_signals(self, state, home=False):
-        """Signals the kiosk's own user may send, and a status 0 it forges: a
+        """Signals the kiosk's own user may send, and a status 0 or 2 it forges: a
         new run each time, and tty1 kept from its login prompt."""
         server = "Xorg" if self.session == "x11" else "cage"
         # A status 0 of its own making: the record the launcher reads, then
         # the kiosk and the shell that would have recorded its real status
         # killed. Only the checker's mark of an accepted code ends the unit.
-        forged = ("k=$(pgrep -x taviro-kiosk) && c=$(ps -o ppid= -p $k) && "
-                  "echo 0 >/run/taviro-kiosk/kiosk-exit-status && kill -KILL $c $k")
+        # Status 2 (a refused settings file) the same way: only root's own
+        # check of the file, or its count of failed starts, ends the unit.
+        def forged(status):
+            return ("sh -c 'k=$(pgrep -x taviro-kiosk) && c=$(ps -o ppid= -p $k) && "
+                    f"echo {status} >/run/taviro-kiosk/kiosk-exit-status && kill -KILL $c $k'")
         for what, command in (
                 (f"SIGTERM from {KIOSK_USER} to the launcher", f"kill -TERM {self.unit_main_pid()}"),
                 (f"SIGINT from {KIOSK_USER} to {server}", f"pkill -INT -x {server}"),
-                (f"a status 0 forged by {KIOSK_USER}", f"sh -c '{forged}'")):
+                (f"a status 0 forged by {KIOSK_USER}", forged(0)),
+                (f"a status 2 forged by {KIOSK_USER}", forged(2))):
             since = time.monotonic()
             self.vm.must(f"runuser -u {KIOSK_USER} -- {command}")
             self.figure(f"{what} to the slide back", self.wait_back(what, RESTART_SECONDS, since,
@@ -504,6 +508,8 @@ class SessionCheck:
                 home = False
         if not self.journal_has("accepted no code: it comes back"):
             raise BootTestFailure("the forged status 0 left no line saying that the checker accepted no code")
+        if not self.journal_has("ended with status 2, but its settings file is valid"):
+            raise BootTestFailure("the forged status 2 left no line saying that the settings file is valid")
         return state
 
     def unit_main_pid(self):

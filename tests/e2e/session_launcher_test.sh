@@ -220,6 +220,33 @@ exited|1||fresh|no
 dumped|SEGV||none|no
 CASES
 
+# Status 2 ends the session for good (the helper stops the unit, which then
+# ends failed, and OnFailure= gives tty1 its prompt) only when root finds the
+# settings file refused or its own count of the display server's failed
+# starts used up: the kiosk's user can forge that status too.
+# settings file, root's count of failed starts before this run, whether the unit is stopped
+while IFS='|' read -r settings_file tries stopped; do
+  rm -f "$STUBS/systemctl.calls" "$FAILURES/x11"
+  case $settings_file in
+    valid) printf '[display]\nrotate = 90\n' >"$E2E_TMP/turned.conf" ;;
+    refused) printf '[nonsense]\n' >"$E2E_TMP/turned.conf" ;;
+    missing) rm -f "$E2E_TMP/turned.conf" ;;
+  esac
+  [ -z "$tries" ] || { mkdir -p "$FAILURES" && echo "$tries" >"$FAILURES/x11"; }
+  EXIT_CODE=exited EXIT_STATUS=2 run_launcher ended "$unit" || e2e_fail "ended after status 2: status $?"
+  if grep -qxF -e "--no-block stop $unit" "$STUBS/systemctl.calls" 2>/dev/null; then got=yes; else got=no; fi
+  [ "$got" = "$stopped" ] \
+    || e2e_fail "status 2 with a $settings_file settings file and '$tries' failed starts: stopped $got, expected $stopped"
+done <<CASES
+refused||yes
+valid||no
+missing||no
+valid|3|no
+valid|4|yes
+missing|4|yes
+CASES
+printf '[display]\nrotate = 90\n' >"$E2E_TMP/turned.conf"
+
 # 5. A display server that cannot start on the output: its own lines reach
 # the log as they came, and the launcher names its reason. Below the tries
 # in a row, the session asks to be tried again (75); the last try, with
