@@ -9,7 +9,26 @@
 # this machine runs no arm64 programs itself (no binfmt_misc handler).
 
 BOOT_SUITE=bookworm
-BOOT_MIRROR=${BOOT_MIRROR:-http://deb.debian.org/debian}
+# The archive the box's root comes from: BOOT_MIRROR if set, else the one
+# this machine's own apt sources name for Debian's main archive, else
+# debootstrap's default (it then picks one itself).
+boot_host_mirror() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    # deb822 stanzas: the URIs of the first one whose suites hold the release itself.
+    awk -v suite="$BOOT_SUITE" '
+      /^[ \t]*$/ { if (uris != "" && has_suite) { print uris; exit } uris = ""; has_suite = 0; next }
+      tolower($1) == "uris:" { uris = $2 }
+      tolower($1) == "suites:" { for (i = 2; i <= NF; i++) if ($i == suite) has_suite = 1 }
+      END { if (uris != "" && has_suite) print uris }' "$file" | head -n 1
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    awk -v suite="$BOOT_SUITE" '$1 == "deb" { for (i = 2; i < NF; i++) if ($i !~ /^\[/ && $(i + 1) == suite) { print $i; exit } }' "$file"
+  done
+}
+BOOT_MIRROR=${BOOT_MIRROR:-$(boot_host_mirror | head -n 1)}
 BOOT_CACHE=${BOOT_CACHE:-/var/cache/taviro-kiosk-boot-test}
 BOOT_HOSTNAME=kiosk
 # A booted kiosk box: systemd, udev and a kernel, nothing of a desktop.
@@ -46,7 +65,7 @@ boot_base_root() {
     boot_log "building the base image (debootstrap, cached in $BOOT_CACHE)"
     rm -rf "$BOOT_CACHE"/base-*
     mkdir -p "$base"
-    debootstrap --variant=minbase --include="$BOOT_BASE_PACKAGES" "$BOOT_SUITE" "$base/root" "$BOOT_MIRROR" \
+    debootstrap --variant=minbase --include="$BOOT_BASE_PACKAGES" "$BOOT_SUITE" "$base/root" ${BOOT_MIRROR:+"$BOOT_MIRROR"} \
       >"$BOOT_CACHE/debootstrap.log" 2>&1 \
       || { tail -n 30 "$BOOT_CACHE/debootstrap.log" >&2; return 1; }
     boot_configure_base "$base/root"
@@ -248,7 +267,7 @@ boot_base_root_foreign() {
     rm -rf "$BOOT_CACHE/$BOOT_ARCH"-base-*
     mkdir -p "$base"
     debootstrap --foreign --arch="$BOOT_ARCH" --variant=minbase \
-      --include="$BOOT_BASE_PACKAGES,$BOOT_KERNEL_PACKAGE" "$BOOT_SUITE" "$base/root" "$BOOT_MIRROR" \
+      --include="$BOOT_BASE_PACKAGES,$BOOT_KERNEL_PACKAGE" "$BOOT_SUITE" "$base/root" ${BOOT_MIRROR:+"$BOOT_MIRROR"} \
       >"$log" 2>&1 || { tail -n 30 "$log" >&2; return 1; }
     boot_configure_base "$base/root"
     local kernel_deb
