@@ -12,6 +12,7 @@
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/password_dialog.h"
 #include "host/log_prefix.h"
+#include "paint/theme.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
 #include "slides/business_fields_page.h"
@@ -21,7 +22,6 @@
 #include "slides/taviro_typing_page.h"
 #include "slideshow/slide_show_page.h"
 #include "slideshow/time_display.h"
-#include "ui/paint/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 // exit code may end the kiosk.
 
 #include "host/fitting_window.h"
-#include "ui/screen.h"
+#include "surface/screen.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/taviro_kiosk_app.h"
 
-#include "ui/paint/palette.h"
-#include "ui/paint/ratio_painter.h"
+#include "paint/palette.h"
+#include "paint/ratio_painter.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -4,10 +4,10 @@
 // purple seed, black screen background, the Hangul-capable font) and its home
 // screen, the carousel, built from the deployer's settings.
 
+#include "paint/theme.h"
 #include "settings/kiosk_config.h"
 #include "slideshow/slide_show_page.h"
-#include "ui/paint/theme.h"
-#include "ui/screen.h"
+#include "surface/screen.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/virtual_kiosk.h"
 
-#include "ui/paint/ratio_painter.h"
+#include "paint/ratio_painter.h"
 
 #include <QCoreApplication>
 

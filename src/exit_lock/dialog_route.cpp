@@ -1,7 +1,7 @@
 #include "exit_lock/dialog_route.h"
 
-#include "ui/paint/ratio_painter.h"
-#include "ui/time/curves.h"
+#include "paint/ratio_painter.h"
+#include "time/curves.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

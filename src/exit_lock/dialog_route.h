@@ -6,9 +6,9 @@
 // moment the dialog pops itself; the dialog's state is disposed once the
 // closing fade has played.
 
-#include "ui/paint/palette.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
+#include "paint/palette.h"
+#include "surface/screen.h"
+#include "time/animation_controller.h"
 
 #include <QPointer>
 

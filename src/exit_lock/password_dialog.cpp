@@ -6,9 +6,9 @@
 #include "exit_lock/digit_indicator.h"
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/local_exit_code_check.h"
+#include "paint/ratio_painter.h"
+#include "paint/theme.h"
 #include "settings/exit_code_setting.h"
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -14,10 +14,10 @@
 #include "exit_check/event_log.h"
 #include "exit_check/exit_code_check.h"
 #include "exit_check/wrong_code_throttle.h"
+#include "paint/palette.h"
 #include "settings/exit_code_setting.h"
-#include "ui/paint/palette.h"
-#include "ui/screen.h"
-#include "ui/time/scheduler.h"
+#include "surface/screen.h"
+#include "time/scheduler.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "slides/business_fields_page.h"
 
-#include "ui/paint/ratio_painter.h"
-#include "ui/time/curves.h"
+#include "paint/ratio_painter.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "slides/contact_page.h"
 
+#include "paint/gaussian_blur.h"
+#include "paint/ratio_painter.h"
+#include "paint/styled_text.h"
 #include "slides/contact_texts.h"
-#include "ui/paint/gaussian_blur.h"
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/styled_text.h"
-#include "ui/time/curves.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -5,16 +5,16 @@
 // area repaints on each tick. Its state starts from the beginning each time the
 // slide scrolls into view.
 
+#include "paint/glow_request.h"
+#include "paint/palette.h"
+#include "paint/rich_text_line.h"
+#include "paint/scale_down_to_fit.h"
+#include "paint/text_sprite.h"
 #include "slides/contact_texts.h"
-#include "ui/frame_work_queue.h"
-#include "ui/paint/glow_request.h"
-#include "ui/paint/palette.h"
-#include "ui/paint/rich_text_line.h"
-#include "ui/paint/scale_down_to_fit.h"
-#include "ui/paint/text_sprite.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
-#include "ui/time/tween.h"
+#include "surface/frame_work_queue.h"
+#include "surface/screen.h"
+#include "time/animation_controller.h"
+#include "time/tween.h"
 
 #include <memory>
 #include <optional>

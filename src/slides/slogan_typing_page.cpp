@@ -1,15 +1,15 @@
 #include "slides/slogan_typing_page.h"
 
-#include "ui/paint/banded_image.h"
-#include "ui/paint/device_pixel_ratio.h"
-#include "ui/paint/gaussian_blur.h"
-#include "ui/paint/glow_cache.h"
-#include "ui/paint/gradient_mask.h"
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/row_bands.h"
-#include "ui/paint/work_per_job.h"
-#include "ui/queued_glows.h"
-#include "ui/time/curves.h"
+#include "paint/banded_image.h"
+#include "paint/device_pixel_ratio.h"
+#include "paint/gaussian_blur.h"
+#include "paint/glow_cache.h"
+#include "paint/gradient_mask.h"
+#include "paint/ratio_painter.h"
+#include "paint/row_bands.h"
+#include "paint/work_per_job.h"
+#include "surface/queued_glows.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>

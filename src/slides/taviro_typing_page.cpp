@@ -1,10 +1,10 @@
 #include "slides/taviro_typing_page.h"
 
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/styled_text.h"
-#include "ui/paint/text_run.h"
-#include "ui/queued_glows.h"
-#include "ui/time/curves.h"
+#include "paint/ratio_painter.h"
+#include "paint/styled_text.h"
+#include "paint/text_run.h"
+#include "surface/queued_glows.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -5,15 +5,15 @@
 // and a growing cyan glow, restarting the pulse on every tick. Each showing
 // is a new state that starts again from "T".
 
-#include "ui/frame_work_queue.h"
-#include "ui/paint/glow_request.h"
-#include "ui/paint/palette.h"
-#include "ui/paint/text_style.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
-#include "ui/time/curves.h"
-#include "ui/time/scheduler.h"
-#include "ui/time/tween.h"
+#include "paint/glow_request.h"
+#include "paint/palette.h"
+#include "paint/text_style.h"
+#include "surface/frame_work_queue.h"
+#include "surface/screen.h"
+#include "time/animation_controller.h"
+#include "time/curves.h"
+#include "time/scheduler.h"
+#include "time/tween.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "slideshow/slide_show_page.h"
 
 #include "exit_lock/dialog_route.h"
+#include "paint/glow_cache.h"
+#include "paint/ratio_painter.h"
 #include "slideshow/brand_label.h"
 #include "slideshow/time_display.h"
-#include "ui/paint/glow_cache.h"
-#include "ui/paint/ratio_painter.h"
-#include "ui/queued_glows.h"
-#include "ui/time/curves.h"
+#include "surface/queued_glows.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -9,6 +9,7 @@
 #include "exit_check/exit_code_check.h"
 #include "exit_check/wrong_code_throttle.h"
 #include "exit_lock/password_dialog.h"
+#include "paint/glow_request.h"
 #include "settings/exit_code_setting.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
@@ -16,12 +17,11 @@
 #include "slides/slide_size.h"
 #include "slides/slogan_typing_page.h"
 #include "slides/taviro_typing_page.h"
-#include "ui/frame_work_queue.h"
-#include "ui/paged_view.h"
-#include "ui/paint/glow_request.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
-#include "ui/time/scheduler.h"
+#include "surface/frame_work_queue.h"
+#include "surface/paged_view.h"
+#include "surface/screen.h"
+#include "time/animation_controller.h"
+#include "time/scheduler.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 #include "slideshow/time_display.h"
-#include "ui/paint/ratio_painter.h"
+#include "paint/ratio_painter.h"
 
 #include <QMouseEvent>
 #include <QPainter>

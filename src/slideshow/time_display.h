@@ -5,10 +5,10 @@
 // the input events' own timestamps, calls onDoubleTap, but only while the
 // badge is enabled.
 
-#include "ui/paint/palette.h"
-#include "ui/paint/text_sprite.h"
-#include "ui/screen.h"
-#include "ui/time/scheduler.h"
+#include "paint/palette.h"
+#include "paint/text_sprite.h"
+#include "surface/screen.h"
+#include "time/scheduler.h"
 
 #include <QDateTime>
 

@@ -6,7 +6,7 @@
 #include "support/dialog_keys.h"
 #include "support/recording_event_log.h"
 #include "support/test_registry.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "support/slide_stage.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QtTest>
 

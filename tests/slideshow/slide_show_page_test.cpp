@@ -1,4 +1,5 @@
 #include "slideshow/slide_show_page.h"
+#include "paint/glow_cache.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
 #include "slides/slogan_typing_page.h"
@@ -8,8 +9,7 @@
 #include "support/pixel_counts.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
-#include "ui/paint/glow_cache.h"
-#include "ui/time/curves.h"
+#include "time/curves.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "slideshow/time_display.h"
 #include "support/paint_spy.h"
 #include "support/test_registry.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QtTest>
 

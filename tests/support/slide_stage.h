@@ -5,8 +5,8 @@
 
 #include "slides/slide_size.h"
 #include "support/pixel_counts.h"
-#include "ui/screen.h"
-#include "ui/time/virtual_scheduler.h"
+#include "surface/screen.h"
+#include "time/virtual_scheduler.h"
 
 #include <QImage>
 #include <QRegion>
