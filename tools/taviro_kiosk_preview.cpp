@@ -80,7 +80,7 @@ struct SlideFacts {
   QRgb background;
 };
 
-std::optional<SlideFacts> slideFacts(const ui::Screen* page) {
+std::optional<SlideFacts> slideFacts(const ui::Surface* page) {
   if (dynamic_cast<const slides::TaviroTypingPage*>(page))
     return SlideFacts{"brand", slides::TaviroTypingPageState::kBackground};
   if (dynamic_cast<const slides::SloganTypingPage*>(page))
@@ -149,7 +149,7 @@ int describe() {
 
   const slideshow::SlideShowPage carousel;
   QStringList names, backgrounds;
-  for (const ui::Screen* page : carousel.pages()) {
+  for (const ui::Surface* page : carousel.pages()) {
     const std::optional<SlideFacts> facts = slideFacts(page);
     if (!facts) return fail(QStringLiteral("--describe: the carousel holds a slide it does not know"));
     names << QString::fromLatin1(facts->name);

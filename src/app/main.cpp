@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   window.fitToOutput(config->scale);
   host::QtWindowSizeService windowSize(&window);
   host::QtProcessExit processExit;
-  const ui::ScreenServices services{
+  const ui::SurfaceServices services{
       .scheduler = &scheduler, .windowSize = &windowSize, .processExit = &processExit};
   host::SystemdServiceNotifier notifier;
   host::ServiceReporter reporter(scheduler, notifier, window);

@@ -1,6 +1,6 @@
 #pragma once
 
-// One glow a screen will ask the shared GlowCache for, named ahead of time so
+// One glow a slide will ask the shared GlowCache for, named ahead of time so
 // that it can be blurred before the frame that first draws it, and derived
 // from the very styles the screen paints with, so that the two cannot drift.
 

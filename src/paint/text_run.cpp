@@ -14,7 +14,7 @@ namespace {
 
 // Qt caches glyph images only up to this size by default.
 constexpr int kLargestCachedGlyphPx = 64;
-// Building an outline costs more than filling it; a screen shows a few dozen runs at most.
+// Building an outline costs more than filling it; a slide shows a few dozen runs at most.
 constexpr int kOutlineCacheEntries = 96;
 
 QString runKey(const QString& text, const QFont& font) {

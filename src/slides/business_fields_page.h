@@ -9,7 +9,7 @@
 #include "paint/text_sprite.h"
 #include "slides/firework_painter.h"
 #include "surface/frame_work_queue.h"
-#include "surface/screen.h"
+#include "surface/surface.h"
 #include "time/animation_controller.h"
 #include "time/reveal.h"
 #include "time/scheduler.h"
@@ -20,12 +20,12 @@
 
 namespace slides {
 
-class BusinessFieldsPage final : public ui::Screen {
+class BusinessFieldsPage final : public ui::Surface {
  public:
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
 };
 
-class BusinessFieldsPageState final : public ui::ScreenState {
+class BusinessFieldsPageState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = ui::palette::kBlueGrey900;

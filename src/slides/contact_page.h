@@ -12,7 +12,7 @@
 #include "paint/text_sprite.h"
 #include "slides/contact_texts.h"
 #include "surface/frame_work_queue.h"
-#include "surface/screen.h"
+#include "surface/surface.h"
 #include "time/animation_controller.h"
 #include "time/tween.h"
 
@@ -21,10 +21,10 @@
 
 namespace slides {
 
-class ContactPage final : public ui::Screen {
+class ContactPage final : public ui::Surface {
  public:
   explicit ContactPage(settings::ContactTexts texts = {}) : _texts(std::move(texts)) {}
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
   // Every glow one showing draws: those of one whole pulse, which starts with
   // the slide's first frame, so they are needed before it mounts.
   static std::vector<ui::GlowRequest> glowsDrawn();
@@ -34,7 +34,7 @@ class ContactPage final : public ui::Screen {
   settings::ContactTexts _texts;
 };
 
-class ContactPageState final : public ui::ScreenState {
+class ContactPageState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = ui::palette::kTeal800;

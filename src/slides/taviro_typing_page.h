@@ -9,7 +9,7 @@
 #include "paint/palette.h"
 #include "paint/text_style.h"
 #include "surface/frame_work_queue.h"
-#include "surface/screen.h"
+#include "surface/surface.h"
 #include "time/animation_controller.h"
 #include "time/curves.h"
 #include "time/scheduler.h"
@@ -21,14 +21,14 @@
 
 namespace slides {
 
-class TaviroTypingPage final : public ui::Screen {
+class TaviroTypingPage final : public ui::Surface {
  public:
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
   // Every glow one showing draws on a display with frames `framePeriodMs` apart.
   static std::vector<ui::GlowRequest> glowsDrawn(double framePeriodMs);
 };
 
-class TaviroTypingPageState final : public ui::ScreenState {
+class TaviroTypingPageState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = ui::palette::kDeepPurple900;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Glows blurred into the shared cache ahead of the frames that draw them, in
-// steps run by a screen's FrameWorkQueue.
+// steps run by a surface's FrameWorkQueue.
 
 #include "paint/glow_request.h"
 #include "surface/frame_work_queue.h"

@@ -2,7 +2,7 @@
 
 // A value that runs from 0.0 to 1.0 over a fixed duration, advanced once per
 // display frame of the scheduler it is given and computed from elapsed time,
-// not counted in frames. It is owned by exactly one screen state, its
+// not counted in frames. It is owned by exactly one surface state, its
 // frame-ticker provider.
 
 #include "time/scheduler.h"

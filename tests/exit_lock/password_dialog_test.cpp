@@ -24,7 +24,7 @@ namespace {
 struct DialogHarness {
   ui::VirtualScheduler scheduler;
   // A screen state mounted by nobody: just the services the route and the dialog reach for.
-  ui::ScreenState host;
+  ui::SurfaceState host;
   const exit_lock::PasswordDialog description;
   QObject context;
   QList<std::optional<bool>> results;

@@ -135,7 +135,7 @@ void BusinessFieldsPageTest::disposingDuringPauseLeavesLaterResetHarmless() {
   QWidget host;
   host.resize(slides::kSlideSize);
   // Kept alive after dispose so that the pending reset really runs against a disposed state.
-  std::unique_ptr<ui::ScreenState> base = BusinessFieldsPage().createState();
+  std::unique_ptr<ui::SurfaceState> base = BusinessFieldsPage().createState();
   auto* state = static_cast<State*>(base.get());
   state->setParent(&host);
   state->setGeometry(host.rect());
