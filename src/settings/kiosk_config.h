@@ -7,6 +7,7 @@
 // file, the line and the problem.
 
 #include "settings/contact_texts.h"
+#include "settings/display_settings.h"
 #include "settings/exit_code_setting.h"
 
 #include <QByteArray>
@@ -17,14 +18,6 @@
 
 namespace settings {
 
-// [display] cursor: auto hides the pointer while it rests, hidden and shown
-// keep it so.
-enum class CursorMode { Auto, Hidden, Shown };
-
-// [display] scale: auto (nothing) fits the output, a number forces that
-// device pixel ratio.
-using ScaleChoice = std::optional<qreal>;
-
 // Default-constructed: the settings of a kiosk without a settings file.
 struct KioskConfig {
   QByteArray exitCodeHash = kDefaultExitCodeHash;
@@ -34,12 +27,6 @@ struct KioskConfig {
   ScaleChoice scale;  // [display] scale
   int rotation = 0;   // [display] rotate: how the panel is mounted, clockwise degrees
 };
-
-// [display] scale as a number: from a quarter (a 1080 × 1920 design on a
-// 270 × 480 corner of a wall) to 4 (the design on an 8K panel).
-inline constexpr qreal kMinScale = 0.25;
-inline constexpr qreal kMaxScale = 4.0;
-inline constexpr int kRotations[] = {0, 90, 180, 270};
 
 struct KioskConfigLoad {
   std::optional<KioskConfig> config;
