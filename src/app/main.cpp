@@ -17,6 +17,7 @@
 #include "host/session_bus.h"
 #include "host/socket_exit_code_check.h"
 #include "host/termination_signals.h"
+#include "kiosk_version.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
 #include "slides/contact_texts.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
       settings::loadReportingProblems(command.configPath, app::kKioskProgram, slides::contactLineTooWide);
   if (!config) return app::kConfigErrorStatus;
 
+  // The journal tells which build runs: after an upgrade, the new one.
+  qInfo("version %s starts", KIOSK_VERSION);
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk"));
   QApplication::setApplicationDisplayName(app::TaviroKioskApp::kTitle);
   QApplication::setFont(ui::appFont(14));
