@@ -1,6 +1,7 @@
 # Cross build for Debian 12 arm64 on an amd64 Debian 12 machine, with
 # Debian's own multiarch packages (scripts/install-deps.sh --arm64):
-#   cmake -S . -B build-package-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-arm64.cmake
+#   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-arm64.cmake
+# (debian/rules names it in a package build with dpkg-buildpackage -a arm64).
 # The arm64 headers and libraries live beside the amd64 ones in /usr, under
 # aarch64-linux-gnu folders, so the root is / and the architecture picks the
 # folders, as it does for a native build.
@@ -28,9 +29,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# What CPack writes in the package's Architecture field and file name, and
-# what dpkg-shlibdeps is asked to resolve the binaries' libraries for.
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 # No arm64 machine takes part: a configure check or a test that runs a
 # program of this build runs it under qemu-user.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)

@@ -23,9 +23,10 @@ packages=(
   libsodium-dev libbenchmark-dev libsystemd-dev libxcb1-dev libxcb-dpms0-dev libxcb-randr0-dev libxcb-xinput-dev
   fonts-noto-cjk
   xvfb xauth xdotool x11-utils libx11-dev x11-xserver-utils xinput imagemagick bc socat
-  # The package, its sessions and their tests; hardening-check (devscripts)
-  # and, where two builds of the package differ, diffoscope.
-  dpkg-dev lintian devscripts diffoscope-minimal man-db systemd adduser procps
+  # The package (debhelper builds it from debian/), its sessions and their
+  # tests; hardening-check (devscripts) and, where two builds of the package
+  # differ, diffoscope.
+  dpkg-dev debhelper lintian devscripts diffoscope-minimal man-db systemd adduser procps
   xinit xserver-xorg-core xserver-xorg-input-libinput cage xwayland grim qt6-wayland
   # The boot test: a Debian 12 box under QEMU.
   debootstrap qemu-system-x86 e2fsprogs python3

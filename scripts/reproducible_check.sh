@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whether the package is reproducible: built from this tree again, from
 # scratch, in a new folder and at a later time, it must be the same bytes as
-# PACKAGE, which scripts/package.sh built from the same tree; without
+# PACKAGE, which scripts/package.sh built from the same tree (its dates are
+# the newest changelog entry's, SOURCE_DATE_EPOCH); without
 # PACKAGE, the package is built twice so. Where the two differ, diffoscope
 # says how, and the run fails.
 #   reproducible_check.sh [--arch amd64|arm64] [PACKAGE]

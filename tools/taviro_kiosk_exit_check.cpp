@@ -8,6 +8,7 @@
 #include "exit_check/exit_check_server.h"
 #include "exit_check/journal_event_log.h"
 #include "exit_check/rate_limited_event_log.h"
+#include "kiosk_version.h"
 #include "settings/kiosk_config.h"
 
 #include <QCommandLineParser>

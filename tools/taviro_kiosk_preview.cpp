@@ -12,6 +12,7 @@
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/password_dialog.h"
 #include "host/log_prefix.h"
+#include "kiosk_version.h"
 #include "paint/theme.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"

@@ -4,6 +4,7 @@
 // verifies codes against, or with --file in a settings file of a kiosk
 // started by hand.
 
+#include "kiosk_version.h"
 #include "settings/exit_code_setting.h"
 #include "settings/kiosk_config.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/read_as_user.h"
 #include "app/windowless_runtime_dir.h"
+#include "kiosk_version.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
 #include "slides/contact_texts.h"

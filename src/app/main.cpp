@@ -22,6 +22,7 @@
 #include "host/socket_exit_code_check.h"
 #include "host/systemd_service_notifier.h"
 #include "host/termination_signals.h"
+#include "kiosk_version.h"
 #include "paint/theme.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
       settings::loadReportingProblems(command.configPath, app::kKioskProgram, slides::contactLineTooWide);
   if (!config) return app::kConfigErrorStatus;
 
+  // The journal tells which build runs: after an upgrade, the new one.
+  qInfo("version %s starts", KIOSK_VERSION);
   QApplication::setApplicationName(QStringLiteral("taviro-kiosk"));
   QApplication::setApplicationDisplayName(app::TaviroKioskApp::kTitle);
   QApplication::setFont(ui::appFont(14));

@@ -1,4 +1,5 @@
 #include "app/kiosk_command_line.h"
+#include "kiosk_version.h"
 #include "settings/kiosk_config.h"
 #include "support/test_registry.h"
 

@@ -47,6 +47,23 @@ source "$here/image.sh"
 
 BIN_DIR=$(cd "$1" && pwd)
 shift
+
+# The upgrade step (x11, wayland): the same tree packaged one version up
+# (scripts/package.sh --version), put in the box's /root for apt to install
+# while the kiosk runs. Only for cases whose steps name it.
+UPGRADE_ARGS=()
+boot_upgrade_package_for_cases() {
+  local root=$1 deb=$2 name version upgrade
+  for name in "${cases[@]}"; do
+    [[ ${CASES[$name]:-} == *upgrade* ]] || continue
+    version="$(dpkg-deb -f "$deb" Version)+upgrade1"
+    upgrade=$(bash "$here/../../scripts/package.sh" --arch "$BOOT_ARCH" --version "$version" --out "$WORK/upgrade" | tail -n 1)
+    cp "$upgrade" "$root/root/"
+    UPGRADE_ARGS=(--upgrade "/root/$(basename "$upgrade")" --upgrade-version "$version")
+    phase "the package as $version, for the upgrade"
+    return 0
+  done
+}
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=("${default_cases[@]}")
 # Each box is of one architecture, and a run builds the package of one.
@@ -70,13 +87,10 @@ phase() {
   started=$SECONDS
 }
 
-# A cross build's dependency list is read from the libraries of its own
-# architecture.
-cpack_env=()
-[ "$BOOT_ARCH" = amd64 ] || cpack_env=(DEB_HOST_ARCH="$BOOT_ARCH")
-(cd "$BIN_DIR" && env "${cpack_env[@]}" cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) \
-  || { tail -n 20 "$WORK/cpack.log" >&2; exit 1; }
-deb=$(ls "$WORK"/package/taviro-kiosk_*_"$BOOT_ARCH".deb)
+# The package of this tree, from scripts/package.sh (its own build folder,
+# build-package or build-package-arm64, reused from run to run).
+deb=$(bash "$here/../../scripts/package.sh" --arch "$BOOT_ARCH" --out "$WORK/package" | tail -n 1)
+[ -f "$deb" ] || { boot_log "scripts/package.sh made no package"; exit 1; }
 phase "package"
 boot_base_root >/dev/null
 phase "base image (cached in $BOOT_CACHE)"
@@ -99,8 +113,8 @@ declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
 declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [wayland-vga]=vga [arm64-x11]=virtio [arm64-wayland]=virtio)
 # case: session, output, [display] rotate, steps
 declare -A CASES=(
-  [x11]="x11 1080x1920 0 security,keys,home,signals,kill,hang,exit,checker,settings,stop"
-  [wayland]="wayland 1080x1920 0 security,keys,home,signals,kill,hang,exit,checker,settings,stop"
+  [x11]="x11 1080x1920 0 security,keys,home,signals,kill,hang,upgrade,exit,checker,settings,stop"
+  [wayland]="wayland 1080x1920 0 security,keys,home,signals,kill,hang,upgrade,exit,checker,settings,stop"
   [x11-turned]="x11 1920x1080 90 exit"
   [wayland-turned]="wayland 1920x1080 90 exit"
   [x11-4k]="x11 2160x3840 0 exit"
@@ -111,6 +125,8 @@ declare -A CASES=(
   [arm64-x11]="x11 1080x1920 0 exit"
   [arm64-wayland]="wayland 1080x1920 0 exit"
 )
+
+boot_upgrade_package_for_cases "$WORK/root" "$deb"
 
 settings="$WORK/root/etc/taviro-kiosk/kiosk.conf"
 cp -p "$settings" "$WORK/kiosk.conf"
@@ -128,7 +144,7 @@ for name in "${cases[@]}"; do
     --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
     --image "$WORK/$name/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \
-    --arch "$BOOT_ARCH" \
+    --arch "$BOOT_ARCH" "${UPGRADE_ARGS[@]}" \
     || status=1
   rm -f "$WORK/$name/disk.img"
   phase "$name: boot and checks"

@@ -148,16 +148,23 @@ boot_install_package() {
   echo "$code" | boot_chroot "$root" taviro-kiosk-set-exit-code >/dev/null
 }
 
+# The sessions' units, from the one list of sessions (packaging/sessions).
+boot_session_units() {
+  sed -n 's/^\([a-z0-9-]\+\).*/taviro-kiosk-\1.service/p' "$(dirname "${BASH_SOURCE[0]}")/../../packaging/sessions"
+}
+
 # Makes an ext4 image of `root` with `unit` enabled as the deployer enables it.
 boot_make_image() {
-  local root=$1 unit=$2 image=$3
+  local root=$1 unit=$2 image=$3 sessions
+  sessions=$(boot_session_units | tr '\n' ' ')
   if [ "$BOOT_ARCH" = amd64 ]; then
-    boot_chroot "$root" sh -c "systemctl disable -q taviro-kiosk-x11.service taviro-kiosk-wayland.service; systemctl enable -q $unit" \
+    boot_chroot "$root" sh -c "systemctl disable -q $sessions; systemctl enable -q $unit" \
       || return 1
   else
     # Enabling makes links only, which this machine's systemctl makes in a
     # root it cannot run.
-    systemctl --root="$root" disable -q taviro-kiosk-x11.service taviro-kiosk-wayland.service || :
+    # shellcheck disable=SC2086  # a list of units
+    systemctl --root="$root" disable -q $sessions || :
     systemctl --root="$root" enable -q "$unit" || return 1
   fi
   local size_mb

@@ -122,6 +122,10 @@ QT_LINES_AT_MOST = 20
 DISPLAY_TRIES = 5
 # How long a session that gave up must stay down.
 GIVEN_UP_HOLD_SECONDS = 10
+# After an upgrade with apt, the slide is back from the new binary within this long.
+UPGRADE_BACK_SECONDS = 10
+# How long apt may take to upgrade the package on an emulated box.
+UPGRADE_APT_SECONDS = 600
 # What wlroots logged at every touch while it tried a hardware cursor.
 CURSOR_FORMAT_LINE = "Failed to pick cursor format"
 # systemd-analyze security's verdict the units must keep.
@@ -684,6 +688,48 @@ class SessionCheck:
         wait_for("a login prompt on tty1 after systemctl stop", 30, self.login_prompt_on_tty1, 0.5)
         self.figure("systemctl stop to the login prompt on tty1", time.monotonic() - since)
 
+    def upgrade(self, state, package, version):
+        """apt upgrades the package while the kiosk runs, as an unattended
+        upgrade does (no terminal, stdin closed, no frontend to ask with):
+        status 0, and the package's postinst restarts the session, so that
+        the slide is back from the new binary (not the deleted old one) and
+        the journal names the new version; the checker runs the new binary
+        too when it runs. The exit step after this one checks the code."""
+        since = time.monotonic()
+        status, output = self.vm.shell(
+            f"DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends {package} </dev/null 2>&1",
+            UPGRADE_APT_SECONDS)
+        if status != 0:
+            raise BootTestFailure(f"apt-get install {package} ended with status {status}: {output[-1500:]}")
+        self.figure("apt upgrade", time.monotonic() - since)
+        installed = self.vm.must("dpkg-query -W -f '${Version}' taviro-kiosk")
+        if installed != version:
+            raise BootTestFailure(f"after the upgrade dpkg has taviro-kiosk {installed}, not {version}")
+        since = time.monotonic()
+        new = wait_for("the upgraded session active", UPGRADE_BACK_SECONDS,
+                       lambda: self.active_with((state["InvocationID"],)), 0.5)
+        wait_for("a slide on screen after the upgrade", UPGRADE_BACK_SECONDS, self.slide_on_screen, 0.5)
+        self.figure("upgrade's end to the slide back", time.monotonic() - since)
+
+        def new_binaries():
+            cgroup = self.vm.must(f"systemctl show -p ControlGroup --value {UNIT}")
+            return self.vm.must(
+                f"for p in $(cat /sys/fs/cgroup{cgroup}/cgroup.procs); do "
+                f"[ \"$(cat /proc/$p/comm 2>/dev/null)\" = taviro-kiosk ] && readlink /proc/$p/exe; done; :")
+        exe = wait_for("the kiosk of the new run", UPGRADE_BACK_SECONDS, new_binaries, 0.5)
+        if exe.split() != ["/usr/bin/taviro-kiosk"]:
+            raise BootTestFailure(f"after the upgrade the session's kiosk runs {exe!r}")
+        line = f"taviro-kiosk: version {version} starts"
+        wait_for(f"the journal line '{line}'", UPGRADE_BACK_SECONDS, lambda: self.vm.shell(
+            f"journalctl -b -u 'taviro-kiosk*' --no-pager -o cat | grep -qF '{line}'")[0] == 0, 0.5)
+        checker = self.vm.must("pid=$(systemctl show -p MainPID --value taviro-kiosk-exit-check.service); "
+                               "[ \"$pid\" = 0 ] || readlink /proc/$pid/exe; :")
+        if "(deleted)" in checker:
+            raise BootTestFailure(f"after the upgrade the exit-code checker still runs {checker}")
+        self.ok(f"upgraded to {version} with apt, status 0: the new run's kiosk is {exe.strip()}, "
+                f"the journal says '{line}', the checker {checker.strip() or 'starts on the next check'}")
+        return self.unit()
+
     def report_failure(self, error):
         print(f"boot-test: {self.name}: FAILED: {error}", file=sys.stderr)
         try:
@@ -717,6 +763,8 @@ def main():
                         help="the [display] rotate the box's settings file holds")
     parser.add_argument("--name", help="how the figures name this box (default: the session)")
     parser.add_argument("--arch", choices=sorted(MACHINES), default="amd64", help="the box's Debian architecture")
+    parser.add_argument("--upgrade", help="the package the upgrade step installs, a path in the box")
+    parser.add_argument("--upgrade-version", help="its version")
     options = parser.parse_args()
     width, height = (int(n) for n in options.screen.split("x"))
     panel = Panel(width, height, options.rotate)
@@ -741,6 +789,8 @@ def main():
             state = check.kill(state)
         if "hang" in steps:
             state = check.hang(state)
+        if "upgrade" in steps:
+            state = check.upgrade(state, options.upgrade, options.upgrade_version)
         if "exit" in steps:
             state = check.exit_code(state)
         if "checker" in steps:

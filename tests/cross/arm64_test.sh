@@ -87,9 +87,9 @@ arm64() {
   "$EMULATOR" "$ROOT/usr/bin/$program" "$@"
 }
 
-# 2. The pictures. Both previews read the packaged settings file, whatever
+# 2. The pictures. Both previews read the packaged settings template, whatever
 # this machine's own files say.
-CONFIG="$ROOT/etc/taviro-kiosk/kiosk.conf"
+CONFIG="$ROOT/usr/share/taviro-kiosk/kiosk.conf"
 instants=$(sed -n 's/^taviro-kiosk-preview \\-\\-sheet \([0-9,]*\) .*/\1/p' "$here/../../packaging/man/taviro-kiosk-preview.1")
 [[ $instants =~ ^[0-9]+(,[0-9]+)+$ ]] || e2e_fail "no --sheet example in the man page: '$instants'"
 

@@ -3,17 +3,27 @@
 # waiting with a deadline, the processes under a session, a free display
 # number for a server that xinit starts.
 
+# The display sessions (packaging/sessions): their names, and their units.
+PKG_SESSIONS=()
+while read -r pkg_session _; do
+  case $pkg_session in '' | '#'*) continue ;; esac
+  PKG_SESSIONS+=("$pkg_session")
+done <"$(dirname "${BASH_SOURCE[0]}")/../../packaging/sessions"
+PKG_SESSION_UNITS=("${PKG_SESSIONS[@]/#/taviro-kiosk-}")
+PKG_SESSION_UNITS=("${PKG_SESSION_UNITS[@]/%/.service}")
+unset pkg_session
+
 # mode owner path: every file the package ships, and nothing else (no test,
-# no benchmark).
-PKG_EXPECTED_FILES="\
--rw-r----- root/root ./etc/taviro-kiosk/kiosk.conf
+# no benchmark); each session has its unit and the sandbox's drop-in.
+PKG_EXPECTED_FILES=$(
+  LC_ALL=C sort -k3 <<FILES
 -rw-r--r-- root/root ./lib/systemd/system/getty-static.service.d/taviro-kiosk.conf
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-exit-check.service
 -rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-exit-check.socket
--rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service
--rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-wayland.service.d/sandbox.conf
--rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service
--rw-r--r-- root/root ./lib/systemd/system/taviro-kiosk-x11.service.d/sandbox.conf
+$(for unit in "${PKG_SESSION_UNITS[@]}"; do
+    echo "-rw-r--r-- root/root ./lib/systemd/system/$unit"
+    echo "-rw-r--r-- root/root ./lib/systemd/system/$unit.d/sandbox.conf"
+  done)
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk-preview
 -rwxr-xr-x root/root ./usr/bin/taviro-kiosk-set-exit-code
@@ -24,11 +34,15 @@ PKG_EXPECTED_FILES="\
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-x11-changes
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/copyright
+-rw-r--r-- root/root ./usr/share/lintian/overrides/taviro-kiosk
 -rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-preview.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-set-exit-code.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk.1.gz
 -rw-r--r-- root/root ./usr/share/man/man8/taviro-kiosk-session.8.gz
--rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf"
+-rw-r--r-- root/root ./usr/share/taviro-kiosk/kiosk.conf
+-rw-r--r-- root/root ./usr/share/taviro-kiosk/xorg.conf
+FILES
+)
 # What the binaries load at run time without linking it, and what the two
 # sessions run; the libraries they link come from shlibdeps.
 PKG_REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd adduser libqt6gui6 libqt6network6 libsodium23 libsystemd0 libxcb-randr0 libxcb-xinput0)
@@ -53,12 +67,13 @@ pkg_expect_depends() {
   done
 }
 
-# The package's conffiles and maintainer scripts, its control part extracted
-# into `folder`.
+# The package's maintainer scripts, its control part extracted into
+# `folder`; no conffile, since dpkg would ask about a deployer's edits at an
+# upgrade that changes one (and an unattended upgrade would stop there).
 pkg_expect_control() {
   local script
   dpkg-deb -e "$1" "$2"
-  [ "$(cat "$2/conffiles")" = /etc/taviro-kiosk/kiosk.conf ] || e2e_fail "conffiles: $(cat "$2/conffiles")"
+  [ ! -s "$2/conffiles" ] || e2e_fail "the package has conffiles: $(cat "$2/conffiles")"
   for script in preinst postinst prerm postrm; do
     [ -x "$2/$script" ] || e2e_fail "no executable $script"
   done
@@ -255,4 +270,72 @@ pkg_stop_session() {
 pkg_trap_exit() {
   PKG_CLEANUP=$1
   trap 'pkg_exit_status=$?; set +e; "$PKG_CLEANUP"; (exit $pkg_exit_status); e2e_teardown' EXIT
+}
+
+# ---- installs, upgrades and removal in a throw-away root -----------------
+#
+# dpkg runs in a chroot of the boot test's cached Debian 12 base root
+# (tests/boot/image.sh), seen through an overlay so that the cache stays as
+# it is. The package's Depends are not installed there (--force-depends):
+# what is checked is what dpkg and the maintainer scripts do to the files,
+# the settings and the enablement links. No systemd runs in a chroot, so the
+# scripts' restarts are left to the boot test.
+
+# A package shaped as 1.1 and 1.2 were deployed: this package's files with
+# the settings file as a conffile in /etc (root, 0640), and 1.2's maintainer
+# scripts (tests/e2e/package-1.2-control). 1.1's differed from them only in
+# not yet moving the exit code's hash out of kiosk.conf; a test gives a box
+# of 1.1 its hash in kiosk.conf itself.
+# pkg_make_deployed_package deb version out
+pkg_make_deployed_package() {
+  local deb=$1 version=$2 out=$3 tree
+  tree=$(mktemp -d)
+  dpkg-deb -R "$deb" "$tree/p"
+  mkdir -p "$tree/p/etc/taviro-kiosk"
+  mv "$tree/p/usr/share/taviro-kiosk/kiosk.conf" "$tree/p/etc/taviro-kiosk/kiosk.conf"
+  chmod 0640 "$tree/p/etc/taviro-kiosk/kiosk.conf"
+  rm -rf "$tree/p/usr/share/lintian" "$tree/p/DEBIAN"/{preinst,postinst,prerm,postrm,md5sums}
+  cp "$(dirname "${BASH_SOURCE[0]}")"/package-1.2-control/{conffiles,preinst,postinst,prerm,postrm} "$tree/p/DEBIAN/"
+  sed -i "s/^Version: .*/Version: $version/" "$tree/p/DEBIAN/control"
+  dpkg-deb --root-owner-group -b "$tree/p" "$out" >/dev/null
+  rm -rf "$tree"
+}
+
+# Mounts a fresh overlay of the base root at `root` (its changes in
+# `root`.upper); pkg_root_unmount undoes it.
+pkg_root_mount() {
+  local root=$1 base
+  base=$(boot_base_root) || e2e_fail "no base root for the throw-away root"
+  mkdir -p "$root" "$root.upper" "$root.work"
+  mount -t overlay overlay -o "lowerdir=$base,upperdir=$root.upper,workdir=$root.work" "$root" \
+    || e2e_fail "cannot mount an overlay of $base"
+  PKG_MOUNTED_ROOTS+=("$root")
+}
+PKG_MOUNTED_ROOTS=()
+pkg_root_unmount() {
+  local root
+  for root in "${PKG_MOUNTED_ROOTS[@]}"; do
+    mountpoint -q "$root" && umount "$root"
+    rm -rf "$root.upper" "$root.work"
+  done
+  PKG_MOUNTED_ROOTS=()
+}
+
+# Runs dpkg with `args...` in `root` as an unattended upgrade would: no
+# terminal, stdin closed, no frontend to ask with. Its output goes to
+# `root`.log; prints nothing, returns dpkg's status.
+pkg_root_dpkg() {
+  local root=$1
+  shift
+  boot_chroot "$root" dpkg --force-depends "$@" </dev/null >>"$root.log" 2>&1
+}
+
+# The enablement links in `root` that point at one of the package's units.
+pkg_root_links() {
+  find "$1/etc/systemd/system" -type l -lname '*/taviro-kiosk*' 2>/dev/null | sed "s|^$1||" | sort
+}
+
+# Mode, owner and group of `path` in `root`, named by the root's own users.
+pkg_root_stat() {
+  boot_chroot "$1" stat -c '%a %U:%G' "$2"
 }

@@ -125,7 +125,9 @@ echo "ok: pings resume when the kiosk goes on"
 e2e_expect_running "after the stop"
 kill -TERM "$KIOSK_PID"
 e2e_wait_for_exit 10 "the kiosk to end on SIGTERM"
-[ -s "$E2E_TMP/kiosk.log" ] || e2e_fail "the kiosk wrote nothing to stderr, though Qt's screen messages were on"
+# Besides the line that names its version at start.
+grep -qv '^taviro-kiosk: version [^ ]* starts$' "$E2E_TMP/kiosk.log" \
+  || e2e_fail "the kiosk wrote nothing to stderr but its version, though Qt's screen messages were on"
 unprefixed=$(grep -v '^taviro-kiosk: ' "$E2E_TMP/kiosk.log" || true)
 [ -z "$unprefixed" ] || e2e_fail "log lines without the program's name: $unprefixed"
 echo "ok: $(wc -l <"$E2E_TMP/kiosk.log") log lines, each prefixed"
