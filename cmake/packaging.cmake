@@ -73,7 +73,7 @@ add_dependencies(kiosk_package_contents ${KIOSK_INSTALLED_BINARIES} taviro-kiosk
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${KIOSK_PACKAGE_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${KIOSK_VERSION})
 set(CPACK_PACKAGE_VENDOR "TAVIRO Co., Ltd.")
 set(CPACK_PACKAGE_CONTACT "TAVIRO Kiosk Team <kiosk@taviro.co.kr>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "unattended advertising kiosk for a portrait screen")
