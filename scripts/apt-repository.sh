@@ -97,6 +97,8 @@ for deb in "$@"; do
   [ -n "$(dpkg-deb --field "$deb" Section)" ] || defaults+=(--section misc)
   [ -n "$(dpkg-deb --field "$deb" Priority)" ] || defaults+=(--priority optional)
   reprepro --basedir "$repository" --silent "${defaults[@]}" includedeb "$SUITE" "$deb"
+  # A package of architecture all is listed under each architecture.
+  [ "$arch" != all ] || arch=${ARCHITECTURES%% *}
   held=$(reprepro --basedir "$repository" --architecture "$arch" --type deb list "$SUITE" "$name" | awk '{ print $3 }')
   [ "$held" = "$version" ] || { echo "apt-repository: $name $arch is at $held, not $version" >&2; exit 1; }
   echo "apt-repository: $SUITE/$COMPONENT $arch: $name $version"

@@ -54,7 +54,8 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKIOSK_WERROR=ON -DKIOSK_PACK
   "${configure[@]}" >/dev/null
 # cpack runs the install rules, which need every target they name: the one
 # target that depends on just those keeps tests and benchmarks out.
-cmake --build "$build" -j"$(nproc)" --target kiosk_package_contents
+# Standard output is the package's path alone.
+cmake --build "$build" -j"$(nproc)" --target kiosk_package_contents >&2
 (cd "$build" && env "${cpack_env[@]}" cpack -G DEB >cpack.log) || { cat "$build/cpack.log" >&2; exit 1; }
 deb=$(ls -t "$(cd "$build" && pwd)"/taviro-kiosk_*_"$arch".deb | head -n1)
 if [ -n "$out" ]; then
