@@ -42,6 +42,11 @@ install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-exit-check.socket ${KIOSK_PACK
 install(FILES ${KIOSK_PACKAGING_DIR}/kiosk.conf DESTINATION /etc/${KIOSK_PACKAGE_NAME}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
 install(FILES ${KIOSK_PACKAGING_DIR}/debian/copyright DESTINATION ${KIOSK_DOC_DIR})
+# How a box follows a fleet repository; examples only: the package leaves
+# apt's configuration to the deployer.
+install(FILES ${KIOSK_PACKAGING_DIR}/fleet/52taviro-kiosk-fleet ${KIOSK_PACKAGING_DIR}/fleet/apt-daily-upgrade.timer.conf
+              ${KIOSK_PACKAGING_DIR}/fleet/apt-daily-upgrade.service.conf
+        DESTINATION ${KIOSK_DOC_DIR}/examples)
 
 # Man pages and the changelog carry the version and are compressed as Debian
 # wants them: gzip -9n, no name or time stamp, so the package is reproducible.

@@ -24,6 +24,9 @@ PKG_EXPECTED_FILES="\
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-x11-changes
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/copyright
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/examples/52taviro-kiosk-fleet
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/examples/apt-daily-upgrade.service.conf
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/examples/apt-daily-upgrade.timer.conf
 -rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-preview.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-set-exit-code.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk.1.gz
