@@ -13,6 +13,11 @@
 # empty one, then unplugged from the first. wayland-vga (about a minute)
 # boots the Wayland session on the VGA card, which its cage cannot drive: the
 # unit must give up, failed, with cage's reason and tty1's login prompt.
+# fleet and power, by name only (below), box a fleet kiosk: one that follows a
+# signed apt repository on a second disk with unattended-upgrades (fleet.sh).
+# fleet takes a newer version from it while the kiosk runs; power cuts the
+# box's power after the exit code is set, at 10 random instants (BOOT_SEED
+# replays them) and in the middle of an unattended upgrade.
 # arm64-x11 and arm64-wayland, on
 # request only (--arch arm64, with BIN_DIR the arm64 cross build), boot the
 # arm64 package on an emulated Arm virt board with a virtio-gpu output
@@ -42,6 +47,7 @@ esac
 [ $# -ge 1 ] || { echo "usage: boot_test.sh [--arch amd64|arm64] BIN_DIR [CASE...]" >&2; exit 64; }
 export BOOT_ARCH
 source "$here/image.sh"
+source "$here/fleet.sh"
 
 BIN_DIR=$(cd "$1" && pwd)
 shift
@@ -94,6 +100,8 @@ declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
 # second QEMU connects and disconnects while the box runs.
 # The Arm virt board has no VGA card: both sessions on virtio-gpu there.
 # wayland-vga: the Wayland session on the VGA card, an output its cage cannot drive.
+# The fleet boxes' second disk: the repository, as a USB stick.
+declare -A CASE_REPOSITORY=([fleet]=1 [power]=1)
 declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [wayland-vga]=vga [arm64-x11]=virtio [arm64-wayland]=virtio)
 # case: session, output, [display] rotate, steps
 declare -A CASES=(
@@ -104,6 +112,8 @@ declare -A CASES=(
   [x11-4k]="x11 2160x3840 0 exit"
   [x11-replug]="x11 1080x1920 0 replug"
   [wayland-vga]="wayland 1080x1920 0 undrivable"
+  [fleet]="x11 1080x1920 0 fleet,exit"
+  [power]="x11 1080x1920 0 power"
   [arm64-x11]="x11 1080x1920 0 exit"
   [arm64-wayland]="wayland 1080x1920 0 exit"
 )
@@ -118,15 +128,26 @@ for name in "${cases[@]}"; do
   cp -p "$WORK/kiosk.conf" "$settings"
   # The package's file holds a [display] section of commented keys already.
   [ "$rotation" = 0 ] || sed -i "/^\[display\]/a rotate = $rotation" "$settings"
-  boot_make_image "$WORK/root" "taviro-kiosk-$session.service" "$WORK/$name/disk.img"
+  root=$WORK/root
+  fleet=()
+  if [ -n "${CASE_REPOSITORY[$name]:-}" ]; then
+    newer=$(fleet_repository_image "$WORK/$name" "$deb") || exit 1
+    phase "$name: the newer package $newer and its signed repository"
+    root=$WORK/$name/root
+    fleet_box_root "$WORK/root" "$root" "$WORK/$name/fleet/repository" || exit 1
+    fleet=(--repository "$WORK/$name/repository.img" --newer "$newer")
+    phase "$name: unattended-upgrades and the repository's keyring and sources in the box"
+  fi
+  boot_make_image "$root" "taviro-kiosk-$session.service" "$WORK/$name/disk.img"
+  [ "$root" = "$WORK/root" ] || rm -rf "$root"
   phase "$name: disk image"
   python3 "$here/session_check.py" --session "$session" --display "${CASE_DISPLAY[$name]:-${DISPLAY_DEVICE[$session]}}" \
     --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
     --image "$WORK/$name/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \
-    --arch "$BOOT_ARCH" \
+    --arch "$BOOT_ARCH" "${fleet[@]}" \
     || status=1
-  rm -f "$WORK/$name/disk.img"
+  rm -f "$WORK/$name/disk.img" "$WORK/$name/repository.img"
   phase "$name: boot and checks"
 done
 
