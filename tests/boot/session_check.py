@@ -767,22 +767,25 @@ class SessionCheck:
         self.ok(f"the code set just before the cut is in force: the checker answers {new} to it, {old} to the old one")
         self.code = POWER_CODE
 
-    def cut_in_upgrade(self, newer):
-        """The power cut while dpkg unpacks or configures the new version;
-        then the next unattended run, the box's own apt-daily-upgrade
-        service, must repair and finish it."""
+    def cut_in_upgrade(self, newer, stage):
+        """The power cut while dpkg unpacks (`stage` unpack) or configures
+        (configure) the new version; then the next unattended run, the box's
+        own apt-daily-upgrade service, must repair and finish it."""
         self.vm.must("apt-get update -q", 300)
-        # dpkg's state of the package polled beside the run: anything but
-        # installed (iU unpacked, iF half-configured, iH half-installed) cuts.
+        # dpkg's state of the package polled beside the run: iH (half-
+        # installed) while it unpacks the new files, then the new version iU
+        # (unpacked) and iF (half-configured) until it is configured. (The
+        # old version is iF while its prerm runs, before the unpacking.)
+        states = {"unpack": "iH*", "configure": f"i[UF]?{newer}"}[stage]
         self.vm.must("systemd-run -q --unit=fleet-upgrade unattended-upgrade -v")
         watch = (f"while :; do s=$(dpkg-query -W -f='${{db:Status-Abbrev}}${{Version}}' {PACKAGE}); "
-                 "case $s in 'ii '*) ;; *) printf '@@%s:%s@@\\n' dpkg \"$s\"; break;; esac; "
+                 f"case $s in 'ii '*) ;; {states}) printf '@@%s:%s@@\\n' dpkg \"$s\"; break;; esac; "
                  "[ \"$(systemctl show -p ActiveState --value fleet-upgrade)\" = active ] "
                  "|| { printf '@@%s:ended at %s@@\\n' dpkg \"$s\"; break; }; done")
         start = self.vm.send(watch)
         seen = self.vm.wait_console(r"@@dpkg:([^@]*)@@", UPGRADE_SECONDS, start).group(1).decode()
         if seen.startswith("ended"):
-            raise BootTestFailure(f"the upgrade {seen} before the watch saw dpkg at work on the package")
+            raise BootTestFailure(f"the upgrade {seen} before the watch saw dpkg {stage} the package")
         self.vm.cut_power()
         self.reboot_after_cut(f"cut with {PACKAGE} at '{seen}'")
         audit = self.vm.shell("dpkg --audit")[1]
@@ -801,13 +804,17 @@ class SessionCheck:
                 f"{' (' + fixed[-1].strip() + ')' if fixed else ''}")
         self.wait_new_binary("after the repair", newer)
 
-    def random_cuts(self, slide_at):
-        seed = int(os.environ.get("BOOT_SEED") or random.SystemRandom().randrange(1 << 32))
-        print(f"boot-test: {self.name}: the cuts' seed: BOOT_SEED={seed}", flush=True)
-        rng = random.Random(seed)
+    def random_cuts(self, rng, slide_at):
         for n in range(1, RANDOM_CUTS + 1):
-            # Spread over the boot, the first frame and the run after it.
+            # Spread over the boot, the first frame and the run after it,
+            # counted from the emulator's start.
             at = rng.uniform(1.0, slide_at + RANDOM_CUT_RUN_SECONDS)
+            if self.vm.seconds() >= at:
+                # The checks of the boot before took this boot past that
+                # instant: a fresh boot after a clean power-off.
+                self.vm.send("systemctl poweroff")
+                self.vm.wait_powered_off(180)
+                self.vm.start()
             time.sleep(max(0.0, at - self.vm.seconds()))
             when = "before the first slide" if at < slide_at else "after the first slide"
             self.vm.cut_power()
@@ -822,11 +829,15 @@ class SessionCheck:
         self.ok(f"after the cuts and a clean power-off, e2fsck -fn: {result.stdout.strip().splitlines()[-1]}")
 
     def power(self, newer):
+        seed = int(os.environ.get("BOOT_SEED") or random.SystemRandom().randrange(1 << 32))
+        print(f"boot-test: {self.name}: the cuts' seed: BOOT_SEED={seed}", flush=True)
+        rng = random.Random(seed)
         self.cut_after_exit_code()
-        self.cut_in_upgrade(newer)
+        # One upgrade to cut: while dpkg unpacks or while it configures.
+        self.cut_in_upgrade(newer, rng.choice(("unpack", "configure")))
         # The first boot's instant of its first slide: the cuts fall on either side of it.
         slide_at = next(seconds for name, seconds in self.figures if name == "boot to the first slide")
-        self.random_cuts(slide_at)
+        self.random_cuts(rng, slide_at)
         self.clean_file_system()
 
     def report_failure(self, error):
