@@ -13,17 +13,18 @@
 # empty one, then unplugged from the first. wayland-vga (about a minute)
 # boots the Wayland session on the VGA card, which its cage cannot drive: the
 # unit must give up, failed, with cage's reason and tty1's login prompt.
-# fleet and power, by name only (below), box a fleet kiosk: one that follows a
-# signed apt repository on a second disk with unattended-upgrades (fleet.sh).
-# fleet takes a newer version from it while the kiosk runs; power cuts the
-# box's power after the exit code is set, at 10 random instants (BOOT_SEED
-# replays them) and in the middle of an unattended upgrade.
+# fleet (about 2 min) and power (by name only, about 7 min) box a fleet
+# kiosk: one that follows a signed apt repository on a second disk with
+# unattended-upgrades (fleet.sh). fleet takes a newer version from it while
+# the kiosk runs; power cuts the box's power after the exit code is set, in
+# the middle of an unattended upgrade and at 10 random instants (BOOT_SEED
+# replays them).
 # arm64-x11 and arm64-wayland, on
 # request only (--arch arm64, with BIN_DIR the arm64 cross build), boot the
 # arm64 package on an emulated Arm virt board with a virtio-gpu output
 # through the exit code.
 #
-#   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned x11-4k wayland-vga)
+#   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned x11-4k wayland-vga fleet)
 #   boot_test.sh --arch arm64 BIN_DIR [CASE...]      (default: arm64-x11)
 #
 # Needs root, debootstrap, qemu-system-x86_64 (qemu-system-aarch64 for
@@ -40,7 +41,7 @@ case ${1:-} in
   --arch=*) BOOT_ARCH=${1#--arch=}; shift ;;
 esac
 case $BOOT_ARCH in
-  amd64) default_cases=(x11 wayland x11-turned wayland-turned x11-4k wayland-vga) ;;
+  amd64) default_cases=(x11 wayland x11-turned wayland-turned x11-4k wayland-vga fleet) ;;
   arm64) default_cases=(arm64-x11) ;;
   *) echo "usage: boot_test.sh [--arch amd64|arm64] BIN_DIR [CASE...]" >&2; exit 64 ;;
 esac
