@@ -6,13 +6,17 @@
 #            the arm64 libraries beside the amd64 ones, and qemu-user; and
 #            for the boot test's arm64 box, the emulated arm64 machine and
 #            cpio (its base root is finished as an initramfs).
+#   --repository  what scripts/apt-repository.sh and its tests need: reprepro
+#            and gpg.
 set -euo pipefail
 
 arm64=false
+repository=false
 for argument in "$@"; do
   case $argument in
     --arm64) arm64=true ;;
-    *) echo "usage: install-deps.sh [--arm64]" >&2; exit 64 ;;
+    --repository) repository=true ;;
+    *) echo "usage: install-deps.sh [--arm64] [--repository]" >&2; exit 64 ;;
   esac
 done
 
@@ -42,6 +46,10 @@ if $arm64; then
     libxcb-randr0-dev:arm64 libxcb-xinput-dev:arm64 libx11-dev:arm64
     qemu-system-arm cpio
   )
+fi
+
+if $repository; then
+  packages+=(reprepro gpg gpg-agent)
 fi
 
 if $arm64 && ! dpkg --print-foreign-architectures | grep -qx arm64; then

@@ -15,12 +15,18 @@
 # its memory each minute. wayland-vga (about a minute)
 # boots the Wayland session on the VGA card, which its cage cannot drive: the
 # unit must give up, failed, with cage's reason and tty1's login prompt.
+# fleet (about 2 min) and power (by name only, about 7 min) box a fleet
+# kiosk: one that follows a signed apt repository on a second disk with
+# unattended-upgrades (fleet.sh). fleet takes a newer version from it while
+# the kiosk runs; power cuts the box's power after the exit code is set, in
+# the middle of an unattended upgrade and at 10 random instants (BOOT_SEED
+# replays them).
 # arm64-x11 and arm64-wayland, on
 # request only (--arch arm64, with BIN_DIR the arm64 cross build), boot the
 # arm64 package on an emulated Arm virt board with a virtio-gpu output
 # through the exit code.
 #
-#   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned x11-4k wayland-vga)
+#   boot_test.sh BIN_DIR [CASE...]      (default: x11 wayland x11-turned wayland-turned x11-4k wayland-vga fleet)
 #   boot_test.sh --arch arm64 BIN_DIR [CASE...]      (default: arm64-x11)
 #
 # Needs root, debootstrap, qemu-system-x86_64 (qemu-system-aarch64 for
@@ -37,13 +43,14 @@ case ${1:-} in
   --arch=*) BOOT_ARCH=${1#--arch=}; shift ;;
 esac
 case $BOOT_ARCH in
-  amd64) default_cases=(x11 wayland x11-turned wayland-turned x11-4k wayland-vga) ;;
+  amd64) default_cases=(x11 wayland x11-turned wayland-turned x11-4k wayland-vga fleet) ;;
   arm64) default_cases=(arm64-x11) ;;
   *) echo "usage: boot_test.sh [--arch amd64|arm64] BIN_DIR [CASE...]" >&2; exit 64 ;;
 esac
 [ $# -ge 1 ] || { echo "usage: boot_test.sh [--arch amd64|arm64] BIN_DIR [CASE...]" >&2; exit 64; }
 export BOOT_ARCH
 source "$here/image.sh"
+source "$here/fleet.sh"
 
 BIN_DIR=$(cd "$1" && pwd)
 shift
@@ -110,6 +117,8 @@ declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
 # second QEMU connects and disconnects while the box runs.
 # The Arm virt board has no VGA card: both sessions on virtio-gpu there.
 # wayland-vga: the Wayland session on the VGA card, an output its cage cannot drive.
+# The fleet boxes' second disk: the repository, as a USB stick.
+declare -A CASE_REPOSITORY=([fleet]=1 [power]=1)
 declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [wayland-vga]=vga [arm64-x11]=virtio [arm64-wayland]=virtio)
 # case: session, output, [display] rotate, steps
 declare -A CASES=(
@@ -122,6 +131,8 @@ declare -A CASES=(
   [x11-soak]="x11 1080x1920 0 soak"
   [wayland-soak]="wayland 1080x1920 0 soak"
   [wayland-vga]="wayland 1080x1920 0 undrivable"
+  [fleet]="x11 1080x1920 0 fleet,exit"
+  [power]="x11 1080x1920 0 power"
   [arm64-x11]="x11 1080x1920 0 exit"
   [arm64-wayland]="wayland 1080x1920 0 exit"
 )
@@ -138,15 +149,26 @@ for name in "${cases[@]}"; do
   cp -p "$WORK/kiosk.conf" "$settings"
   # The package's file holds a [display] section of commented keys already.
   [ "$rotation" = 0 ] || sed -i "/^\[display\]/a rotate = $rotation" "$settings"
-  boot_make_image "$WORK/root" "taviro-kiosk-$session.service" "$WORK/$name/disk.img"
+  root=$WORK/root
+  fleet=()
+  if [ -n "${CASE_REPOSITORY[$name]:-}" ]; then
+    newer=$(fleet_repository_image "$WORK/$name" "$deb") || exit 1
+    phase "$name: the newer package $newer and its signed repository"
+    root=$WORK/$name/root
+    fleet_box_root "$WORK/root" "$root" "$WORK/$name/fleet/repository" || exit 1
+    fleet=(--repository "$WORK/$name/repository.img" --newer "$newer")
+    phase "$name: unattended-upgrades and the repository's keyring and sources in the box"
+  fi
+  boot_make_image "$root" "taviro-kiosk-$session.service" "$WORK/$name/disk.img"
+  [ "$root" = "$WORK/root" ] || rm -rf "$root"
   phase "$name: disk image"
   python3 "$here/session_check.py" --session "$session" --display "${CASE_DISPLAY[$name]:-${DISPLAY_DEVICE[$session]}}" \
     --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
     --image "$WORK/$name/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \
-    --arch "$BOOT_ARCH" "${UPGRADE_ARGS[@]}" \
+    --arch "$BOOT_ARCH" "${UPGRADE_ARGS[@]}" "${fleet[@]}" \
     || status=1
-  rm -f "$WORK/$name/disk.img"
+  rm -f "$WORK/$name/disk.img" "$WORK/$name/repository.img"
   phase "$name: boot and checks"
 done
 

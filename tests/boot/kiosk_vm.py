@@ -139,8 +139,10 @@ class KioskVm:
     HEADS = {"vga": 1, "virtio": 1, "virtio-2": 2}
 
     def __init__(self, work_dir, image, kernel, initrd, display="vga", screen=(DESIGN_WIDTH, DESIGN_HEIGHT),
-                 memory_mb=2048, arch="amd64"):
+                 memory_mb=2048, arch="amd64", drives=()):
         self.arch = arch
+        # Further disks, vdb on: a fleet box's repository.
+        self.drives = list(drives)
         self.work_dir = work_dir
         self.image = image
         self.kernel = kernel
@@ -166,6 +168,9 @@ class KioskVm:
     # ---- the machine -----------------------------------------------------
 
     def start(self):
+        with self._console_lock:
+            self._console = bytearray()
+        self._qmp_buffer = b""
         for path in (self._serial_path, self._qmp_path):
             if os.path.exists(path):
                 os.unlink(path)
@@ -186,6 +191,7 @@ class KioskVm:
             "-kernel", self.kernel, "-initrd", self.initrd,
             "-append", f"root=/dev/vda rw console={console} quiet loglevel=3 systemd.show_status=false",
             "-drive", f"file={self.image},if=virtio,format=raw,cache=unsafe",
+            *[arg for drive in self.drives for arg in ("-drive", f"file={drive},if=virtio,format=raw,cache=unsafe")],
             "-vga", "none", "-device", self.DISPLAYS[self.display].format(width=width, height=height),
             "-device", "qemu-xhci", "-device", "usb-tablet",
             "-nic", "none", "-display", "none", "-no-reboot",
@@ -278,6 +284,24 @@ class KioskVm:
             if sock:
                 sock.close()
 
+    def cut_power(self):
+        """Ends the emulator at once, as a power cut ends a box: what the
+        guest had not written to its disk is gone (cache=unsafe drops only
+        the host's flushes, and the host keeps what QEMU wrote)."""
+        self._process.kill()
+        self._process.wait()
+        for sock in (self._serial, self._qmp):
+            sock.close()
+
+    def wait_powered_off(self, seconds):
+        """Waits for the emulator to end by itself (the guest powered off)."""
+        try:
+            self._process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise BootTestFailure(f"the box did not power off within {seconds} s")
+        for sock in (self._serial, self._qmp):
+            sock.close()
+
     def seconds(self):
         return time.monotonic() - self.started_at
 
@@ -323,6 +347,14 @@ class KioskVm:
         # No echo, no prompt and no kernel messages between a command's output.
         self._serial.sendall(b"stty -echo; PS1=''; PS2=''; dmesg -n 1; export SYSTEMD_PAGER= SYSTEMD_COLORS=0\n")
         self.shell("true", 60)
+
+    def send(self, command):
+        """Types `command` into the root shell and returns at once, for a
+        look at the console while it runs (wait_console from the returned
+        offset)."""
+        start = self._console_end()
+        self._serial.sendall(f"{command}\n".encode())
+        return start
 
     def shell(self, command, seconds=120):
         """Runs `command` in the root shell; returns (status, output)."""

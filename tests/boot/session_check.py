@@ -34,6 +34,16 @@ technician do to it, looking at the real screen and the real journal:
              open files, with the exit dialog opened and left to time out
              every ten minutes; prints the samples and the growth, fails
              only if the run does not last
+  fleet      (a fleet box) unattended-upgrade takes the newer version from
+             the signed repository on the box's stick while the kiosk runs:
+             the kiosk on the new binary, the settings and the exit code
+             kept, no other package upgraded or installed
+  power      (a fleet box) power cut the moment the exit-code tool says the
+             code is written: the new code in force; cut while dpkg works in
+             an unattended upgrade: the kiosk back, the box's next
+             apt-daily-upgrade.service run repairs and finishes it; 10 cuts at random instants (BOOT_SEED):
+             the slide back each time with no failed unit; at the end the
+             file system clean (e2fsck -fn from the host)
   replug     (X11, two heads) a panel plugged into the empty second connector
              shows the kiosk; the first one unplugged is turned off, and the
              same run of the kiosk goes on on the second
@@ -44,7 +54,9 @@ and the last screendump's path.
 
 import argparse
 import os
+import random
 import re
+import subprocess
 import sys
 import time
 
@@ -130,6 +142,22 @@ UPGRADE_APT_SECONDS = 600
 CURSOR_FORMAT_LINE = "Failed to pick cursor format"
 # systemd-analyze security's verdict the units must keep.
 EXPOSURE_AT_MOST = 3.0
+# A fleet box (fleet.sh): where its stick is mounted, the package in the
+# repository it must leave alone, and the deployer's contact text in kiosk.conf.
+FLEET_MOUNT = "/srv/taviro-kiosk-apt"
+FLEET_EXTRA = "taviro-kiosk-fleet-extra"
+FLEET_PHONE = "phone = 1588-4826"
+PACKAGE = "taviro-kiosk"
+KIOSK_BINARY = "/usr/bin/taviro-kiosk"
+# The upgrade timer's drop-in (packaging/fleet): its calendar as systemd shows it.
+UPGRADE_CALENDAR = "OnCalendar=*-*-* 03:00:00"
+# An unattended upgrade under emulation: python, apt, the package's scripts.
+UPGRADE_SECONDS = 900
+# Power cuts: the code set just before the first, how many at random
+# instants, and how far past the first slide they may fall.
+POWER_CODE = "7315"
+RANDOM_CUTS = 10
+RANDOM_CUT_RUN_SECONDS = 30
 
 
 def key_position(digit):
@@ -730,6 +758,193 @@ class SessionCheck:
                 f"the journal says '{line}', the checker {checker.strip() or 'starts on the next check'}")
         return self.unit()
 
+    # ---- a fleet box ------------------------------------------------------
+
+    def package_versions(self):
+        """Every package's version and dpkg state (ii, iU, ...), by name."""
+        output = self.vm.must("dpkg-query -W -f='${binary:Package} ${Version} ${db:Status-Abbrev}\n'")
+        return {name: rest.strip() for name, rest in (line.split(" ", 1) for line in output.splitlines())}
+
+    def kiosk_binary(self):
+        """What the running kiosk executes: its /proc/PID/exe, that file's
+        inode, the inode of the package's binary now, and the version the
+        running file reports."""
+        output = self.vm.must(f"p=$(pgrep -x -o taviro-kiosk) && readlink /proc/$p/exe && stat -L -c %i /proc/$p/exe "
+                              f"&& stat -c %i {KIOSK_BINARY} && /proc/$p/exe --version")
+        exe, running, packaged, version = output.splitlines()[-4:]
+        return {"exe": exe, "running": running, "packaged": packaged, "version": version.split()[-1]}
+
+    def wait_new_binary(self, what, newer):
+        """Waits for the kiosk on screen to run the package's binary of
+        version `newer`: not a file that the upgrade deleted."""
+        def on_it():
+            status, _ = self.vm.shell("pgrep -x taviro-kiosk")
+            if status != 0:
+                return None
+            binary = self.kiosk_binary()
+            return binary["exe"] == KIOSK_BINARY and binary["running"] == binary["packaged"] and \
+                binary["version"] == newer and binary
+        try:
+            binary = wait_for(f"{what}: the kiosk on the new binary", RESTART_SECONDS, on_it, 2.0)
+        except BootTestFailure as error:
+            raise BootTestFailure(f"{error}: it runs {self.kiosk_binary()}")
+        wait_for(f"{what}: a slide on screen", 60, self.slide_on_screen, 0.5)
+        self.ok(f"{what}: the slide on the new binary ({binary['exe']}, version {binary['version']})")
+
+    def follows_repository(self, newer):
+        mount = self.vm.must(f"findmnt -n -o SOURCE,FSTYPE,OPTIONS {FLEET_MOUNT}")
+        if "ro" not in mount.split()[-1].split(","):
+            raise BootTestFailure(f"the repository's stick is mounted {mount}")
+        self.vm.must("apt-get update -q", 300)
+        candidate = self.vm.must(f"apt-cache policy {PACKAGE} | awk '$1 == \"Candidate:\" {{ print $2 }}'")
+        if candidate != newer:
+            raise BootTestFailure(f"apt's candidate for {PACKAGE} is {candidate!r}, not {newer}")
+        calendar = self.vm.must("systemctl show -p TimersCalendar --value apt-daily-upgrade.timer")
+        if UPGRADE_CALENDAR not in calendar:
+            raise BootTestFailure(f"apt-daily-upgrade.timer's calendar: {calendar}")
+        self.ok(f"the stick at {FLEET_MOUNT} ({mount}), apt's candidate {newer}, "
+                f"the upgrade timer at {UPGRADE_CALENDAR.split('=', 1)[1]}")
+
+    def unattended_upgrade(self, what):
+        since = time.monotonic()
+        output = self.vm.must("unattended-upgrade -v 2>&1", UPGRADE_SECONDS)
+        self.figure(what, time.monotonic() - since)
+        return output
+
+    def fleet_upgrade(self, state, newer):
+        """unattended-upgrade takes the newer version while the kiosk runs."""
+        before = self.package_versions()
+        secret = self.vm.must(f"sha256sum {SECRET}")
+        old = self.kiosk_binary()
+        self.follows_repository(newer)
+        log = self.unattended_upgrade("unattended-upgrade -v with the kiosk running")
+        after = self.package_versions()
+        if after.get(PACKAGE) != f"{newer} ii":
+            raise BootTestFailure(f"after unattended-upgrade, {PACKAGE} is {after.get(PACKAGE)}:\n{log[-3000:]}")
+        changed = sorted(name for name in before.keys() | after.keys()
+                         if name != PACKAGE and before.get(name) != after.get(name))
+        if changed:
+            raise BootTestFailure("unattended-upgrade changed packages nobody asked for: " +
+                                  ", ".join(f"{n} {before.get(n)} -> {after.get(n)}" for n in changed))
+        if FLEET_EXTRA in after:
+            raise BootTestFailure(f"unattended-upgrade installed {FLEET_EXTRA}")
+        self.ok(f"{PACKAGE} {before[PACKAGE].split()[0]} -> {newer}; the other {len(before) - 1} packages as they "
+                f"were, {FLEET_EXTRA} (in the repository) not installed")
+        if self.vm.shell(f"grep -qx '{FLEET_PHONE}' {SETTINGS}")[0] != 0:
+            raise BootTestFailure(f"the upgrade lost the deployer's '{FLEET_PHONE}' in {SETTINGS}")
+        if self.vm.must(f"sha256sum {SECRET}") != secret:
+            raise BootTestFailure(f"the upgrade changed {SECRET}")
+        self.ok(f"'{FLEET_PHONE}' kept in {SETTINGS}, {SECRET} unchanged")
+        self.wait_new_binary("after the upgrade", newer)
+        if self.kiosk_binary()["running"] == old["running"]:
+            raise BootTestFailure(f"the kiosk still runs the old file (inode {old['running']})")
+        return self.unit()
+
+    def reboot_after_cut(self, what):
+        """Boots the box again after a cut: the slide back, the unit active,
+        no failed unit, the root file system writable."""
+        since = time.monotonic()
+        self.vm.start()
+        self.vm.login(BOOT_SECONDS)
+        wait_for(f"{what}: the first slide", BOOT_SECONDS, self.slide_on_screen, 1.0)
+        slide_at = self.vm.seconds()
+        state = wait_for(f"{what}: the unit active", RESTART_SECONDS, lambda: self.active_with(()), 1.0)
+        failed = self.vm.must("systemctl --failed --plain --no-legend --no-pager")
+        if failed:
+            raise BootTestFailure(f"{what}: failed units after the boot:\n{failed}")
+        options = self.vm.must("findmnt -n -o OPTIONS /")
+        if not options.startswith("rw"):
+            raise BootTestFailure(f"{what}: the root is mounted {options}")
+        self.figure(f"{what}: boot to the slide, no failed unit", time.monotonic() - since)
+        return state, slide_at
+
+    def cut_after_exit_code(self):
+        """The power cut the moment taviro-kiosk-set-exit-code says it wrote the code."""
+        start = self.vm.send(f"echo {POWER_CODE} | taviro-kiosk-set-exit-code")
+        self.vm.wait_console(r"The exit code hash was written to", 120, start)
+        self.vm.cut_power()
+        self.reboot_after_cut("cut as the exit-code tool said written")
+        def check(code):
+            return self.vm.must(SOCKET_BURST.format(count=1, path=CHECK_SOCKET, code=code))
+        old, new = check(self.code), check(POWER_CODE)
+        if not old.startswith("WRONG") or new != "OK":
+            raise BootTestFailure(f"after the cut the checker answers the old code {old!r} and the new one {new!r}")
+        self.ok(f"the code set just before the cut is in force: the checker answers {new} to it, {old} to the old one")
+        self.code = POWER_CODE
+
+    def cut_in_upgrade(self, newer, stage):
+        """The power cut while dpkg unpacks (`stage` unpack) or configures
+        (configure) the new version; then the next unattended run, the box's
+        own apt-daily-upgrade service, must repair and finish it."""
+        self.vm.must("apt-get update -q", 300)
+        # dpkg's state of the package polled beside the run: iH (half-
+        # installed) while it unpacks the new files, then the new version iU
+        # (unpacked) and iF (half-configured) until it is configured. (The
+        # old version is iF while its prerm runs, before the unpacking.)
+        states = {"unpack": "iH*", "configure": f"i[UF]?{newer}"}[stage]
+        self.vm.must("systemd-run -q --unit=fleet-upgrade unattended-upgrade -v")
+        watch = (f"while :; do s=$(dpkg-query -W -f='${{db:Status-Abbrev}}${{Version}}' {PACKAGE}); "
+                 f"case $s in 'ii '*) ;; {states}) printf '@@%s:%s@@\\n' dpkg \"$s\"; break;; esac; "
+                 "[ \"$(systemctl show -p ActiveState --value fleet-upgrade)\" = active ] "
+                 "|| { printf '@@%s:ended at %s@@\\n' dpkg \"$s\"; break; }; done")
+        start = self.vm.send(watch)
+        seen = self.vm.wait_console(r"@@dpkg:([^@]*)@@", UPGRADE_SECONDS, start).group(1).decode()
+        if seen.startswith("ended"):
+            raise BootTestFailure(f"the upgrade {seen} before the watch saw dpkg {stage} the package")
+        self.vm.cut_power()
+        self.reboot_after_cut(f"cut with {PACKAGE} at '{seen}'")
+        audit = self.vm.shell("dpkg --audit")[1]
+        self.ok(f"the kiosk back after the cut; dpkg --audit: {' / '.join(audit.splitlines()[:3]) or '(clean)'}")
+        since = time.monotonic()
+        self.vm.must("systemctl start apt-daily-upgrade.service", UPGRADE_SECONDS)
+        self.figure("the next unattended run (apt-daily-upgrade.service)", time.monotonic() - since)
+        log = self.vm.must("cat /var/log/unattended-upgrades/unattended-upgrades.log")
+        audit = self.vm.shell("dpkg --audit")[1]
+        version = self.package_versions().get(PACKAGE)
+        if audit or version != f"{newer} ii":
+            raise BootTestFailure(f"after the next unattended run: {PACKAGE} {version}, dpkg --audit: {audit}\n"
+                                  f"{log[-3000:]}")
+        fixed = [line for line in log.splitlines() if "dpkg" in line and "correct" in line]
+        self.ok(f"the next unattended run repaired it: {PACKAGE} {newer} installed, dpkg --audit clean"
+                f"{' (' + fixed[-1].strip() + ')' if fixed else ''}")
+        self.wait_new_binary("after the repair", newer)
+
+    def random_cuts(self, rng, slide_at):
+        for n in range(1, RANDOM_CUTS + 1):
+            # Spread over the boot, the first frame and the run after it,
+            # counted from the emulator's start.
+            at = rng.uniform(1.0, slide_at + RANDOM_CUT_RUN_SECONDS)
+            if self.vm.seconds() >= at:
+                # The checks of the boot before took this boot past that
+                # instant: a fresh boot after a clean power-off.
+                self.vm.send("systemctl poweroff")
+                self.vm.wait_powered_off(180)
+                self.vm.start()
+            time.sleep(max(0.0, at - self.vm.seconds()))
+            when = "before the first slide" if at < slide_at else "after the first slide"
+            self.vm.cut_power()
+            _, slide_at = self.reboot_after_cut(f"cut {n} of {RANDOM_CUTS} at {at:.1f} s ({when})")
+
+    def clean_file_system(self):
+        self.vm.send("systemctl poweroff")
+        self.vm.wait_powered_off(180)
+        result = subprocess.run(["e2fsck", "-fn", self.vm.image], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise BootTestFailure(f"e2fsck -fn after the cuts: status {result.returncode}\n{result.stdout}{result.stderr}")
+        self.ok(f"after the cuts and a clean power-off, e2fsck -fn: {result.stdout.strip().splitlines()[-1]}")
+
+    def power(self, newer):
+        seed = int(os.environ.get("BOOT_SEED") or random.SystemRandom().randrange(1 << 32))
+        print(f"boot-test: {self.name}: the cuts' seed: BOOT_SEED={seed}", flush=True)
+        rng = random.Random(seed)
+        self.cut_after_exit_code()
+        # One upgrade to cut: while dpkg unpacks or while it configures.
+        self.cut_in_upgrade(newer, rng.choice(("unpack", "configure")))
+        # The first boot's instant of its first slide: the cuts fall on either side of it.
+        slide_at = next(seconds for name, seconds in self.figures if name == "boot to the first slide")
+        self.random_cuts(rng, slide_at)
+        self.clean_file_system()
+
     def report_failure(self, error):
         print(f"boot-test: {self.name}: FAILED: {error}", file=sys.stderr)
         try:
@@ -765,11 +980,13 @@ def main():
     parser.add_argument("--arch", choices=sorted(MACHINES), default="amd64", help="the box's Debian architecture")
     parser.add_argument("--upgrade", help="the package the upgrade step installs, a path in the box")
     parser.add_argument("--upgrade-version", help="its version")
+    parser.add_argument("--repository", help="a fleet box's second disk: the signed repository")
+    parser.add_argument("--newer", help="the version of the package that the repository holds")
     options = parser.parse_args()
     width, height = (int(n) for n in options.screen.split("x"))
     panel = Panel(width, height, options.rotate)
     vm = KioskVm(options.work, options.image, options.kernel, options.initrd, options.display, (width, height),
-                 arch=options.arch)
+                 arch=options.arch, drives=[options.repository] if options.repository else [])
     check = SessionCheck(vm, options.session, options.code, panel, options.name)
     try:
         steps = options.steps.split(",")
@@ -791,6 +1008,10 @@ def main():
             state = check.hang(state)
         if "upgrade" in steps:
             state = check.upgrade(state, options.upgrade, options.upgrade_version)
+        if "fleet" in steps:
+            state = check.fleet_upgrade(state, options.newer)
+        if "power" in steps:
+            check.power(options.newer)
         if "exit" in steps:
             state = check.exit_code(state)
         if "checker" in steps:

@@ -34,6 +34,9 @@ $(for unit in "${PKG_SESSION_UNITS[@]}"; do
 -rwxr-xr-x root/root ./usr/lib/taviro-kiosk/taviro-kiosk-x11-changes
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/copyright
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/examples/52taviro-kiosk-fleet
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/examples/apt-daily-upgrade.service.conf
+-rw-r--r-- root/root ./usr/share/doc/taviro-kiosk/examples/apt-daily-upgrade.timer.conf
 -rw-r--r-- root/root ./usr/share/lintian/overrides/taviro-kiosk
 -rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-preview.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/taviro-kiosk-set-exit-code.1.gz
