@@ -78,11 +78,6 @@ install(FILES ${KIOSK_PACKAGING_DIR}/lockdown/logind.conf
         DESTINATION lib/systemd/logind.conf.d RENAME 90-taviro-kiosk.conf)
 install(FILES ${KIOSK_PACKAGING_DIR}/taviro-kiosk-exit-check.socket ${KIOSK_PACKAGING_DIR}/taviro-kiosk-exit-check.service
         DESTINATION ${KIOSK_SYSTEM_UNIT_DIR})
-# How a box follows a fleet repository; examples only: the package leaves
-# apt's configuration to the deployer.
-install(FILES ${KIOSK_PACKAGING_DIR}/fleet/52taviro-kiosk-fleet ${KIOSK_PACKAGING_DIR}/fleet/apt-daily-upgrade.timer.conf
-              ${KIOSK_PACKAGING_DIR}/fleet/apt-daily-upgrade.service.conf
-        DESTINATION ${KIOSK_DOC_DIR}/examples)
 
 # Man pages carry the version and are compressed as Debian wants them: gzip
 # -9n, no name or time stamp, so the package is reproducible (dh_compress
