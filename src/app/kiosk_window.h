@@ -19,6 +19,8 @@ class KioskWindow final : public host::FittingWindow {
   // Mounts the application root with the services every screen in it may
   // use; the toolkit paints it from the next frame.
   void installRoot(const ui::Screen& root, const ui::ScreenServices& services);
+  // Unmounts the root: the window shows black and nothing in it runs.
+  void removeRoot();
   ui::ScreenState* root() const { return _root.state(); }
 
  protected:

@@ -7,6 +7,7 @@
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
 #include "app/report_slides_on_screen.h"
+#include "app/shop_hours.h"
 #include "app/taviro_kiosk_app.h"
 #include "exit_check/journal_event_log.h"
 #include "exit_check/rate_limited_event_log.h"
@@ -75,12 +76,20 @@ int main(int argc, char** argv) {
   cursor.start();
   host::keepScreenAwake();
 
+  app::ShopHours hours(scheduler, config->hours, reporter, [&window, &root, &services, &reporter](bool lit) {
+    if (!lit) return window.removeRoot();
+    window.installRoot(root, services);
+    app::reportSlidesOnScreen(window, reporter);
+  });
+
   host::QtWindowController controller(&window);
   host::QtDisplayInfo displays;
-  app::startKiosk(controller, displays, [&window, &root, &services, &reporter] {
+  app::startKiosk(controller, displays, [&window, &root, &services, &reporter, &hours, &scheduler] {
     window.installRoot(root, services);
     app::reportSlidesOnScreen(window, reporter);
     reporter.start();
+    // After the first frame, which tells the service manager the kiosk is up.
+    scheduler.addPostFrameCallback(&hours, [&hours] { hours.start(); });
   });
 
   const int status = QApplication::exec();

@@ -56,8 +56,9 @@ void ServiceReporter::_awaitFirstFrameOnScreen() {
   });
 }
 
-void ServiceReporter::showSlide(int page, int pageCount) {
-  const QByteArray status = slideStatus(page, pageCount);
+void ServiceReporter::showSlide(int page, int pageCount) { showStatus(slideStatus(page, pageCount)); }
+
+void ServiceReporter::showStatus(const QByteArray& status) {
   if (status == _status) return;
   _status = status;
   if (_notifier.isListening()) _notifier.notify("STATUS=" + status);

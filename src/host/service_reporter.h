@@ -31,6 +31,8 @@ class ServiceReporter final : public QObject {
   void start();
   // Names the slide on screen in the status, once for each change.
   void showSlide(int page, int pageCount);
+  // Any other status line (the shop closed), once for each change.
+  void showStatus(const QByteArray& status);
 
   static QByteArray slideStatus(int page, int pageCount);
   // A slow or busy box may be this many pings late less one before the
