@@ -104,6 +104,8 @@ declare -A CASES=(
   [x11-4k]="x11 2160x3840 0 exit"
   [x11-replug]="x11 1080x1920 0 replug"
   [wayland-vga]="wayland 1080x1920 0 undrivable"
+  # Not a default case: about 8 min here (two minutes of CPU sums, a tap's minute).
+  [x11-hours]="x11 1080x1920 0 hours"
   [arm64-x11]="x11 1080x1920 0 exit"
   [arm64-wayland]="wayland 1080x1920 0 exit"
 )
@@ -118,13 +120,28 @@ for name in "${cases[@]}"; do
   cp -p "$WORK/kiosk.conf" "$settings"
   # The package's file holds a [display] section of commented keys already.
   [ "$rotation" = 0 ] || sed -i "/^\[display\]/a rotate = $rotation" "$settings"
+  hours=()
+  if [[ $steps == *hours* ]]; then
+    # Closed one hour a day, 12 hours from now on the box's clock (this
+    # machine's, through the emulated RTC), so that the box boots open
+    # whenever the test runs; the step sets the clock across both ends.
+    closing=$(( ($(date -u +%-H) + 12) % 24 ))
+    [ "$closing" != 23 ] || closing=22
+    opening=$(printf '%02d:00' $((closing + 1)))
+    closing=$(printf '%02d:00' "$closing")
+    # The package's file ends with its [hours] section of commented keys.
+    for day in monday tuesday wednesday thursday friday saturday sunday; do
+      echo "$day = $opening-$closing" >>"$settings"
+    done
+    hours=(--closing "$closing" --opening "$opening")
+  fi
   boot_make_image "$WORK/root" "taviro-kiosk-$session.service" "$WORK/$name/disk.img"
   phase "$name: disk image"
   python3 "$here/session_check.py" --session "$session" --display "${CASE_DISPLAY[$name]:-${DISPLAY_DEVICE[$session]}}" \
     --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
     --image "$WORK/$name/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \
-    --arch "$BOOT_ARCH" \
+    --arch "$BOOT_ARCH" "${hours[@]}" \
     || status=1
   rm -f "$WORK/$name/disk.img"
   phase "$name: boot and checks"
