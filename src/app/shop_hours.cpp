@@ -23,9 +23,9 @@ ShopHours::~ShopHours() {
   if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void ShopHours::start() {
+void ShopHours::start(bool litByTouch) {
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
-  _watch.start();
+  _watch.start(litByTouch);
 }
 
 bool ShopHours::eventFilter(QObject*, QEvent* event) {

@@ -27,7 +27,8 @@ class ShopHours final : public QObject {
             std::function<void(bool)> mountRoot, QObject* parent = nullptr);
   ~ShopHours() override;
 
-  void start();
+  // `litByTouch`: lit for a touch's minute from the start.
+  void start(bool litByTouch = false);
   const host::OpeningHoursWatch& watch() const { return _watch; }
 
  protected:

@@ -16,18 +16,23 @@ QString OpeningHoursWatch::closedStatusLine(const QDateTime& until, bool litByTo
   return line;
 }
 
-void OpeningHoursWatch::start() {
+void OpeningHoursWatch::start(bool litByTouch) {
   // Around the clock there is nothing to watch: the kiosk behaves as it
   // always did, without a timer of its own.
   if (_hours.alwaysOpen()) return;
+  if (litByTouch) _wake();
   _look();
+}
+
+void OpeningHoursWatch::_wake() {
+  _wakeEndsMs = _scheduler.nowMs() + kWakeMs;
+  _wakeEnd.cancel();
+  _wakeEnd = _scheduler.startDelay(this, kWakeMs, [this] { _apply(); });
 }
 
 void OpeningHoursWatch::touched() {
   if (!_started || _open) return;
-  _wakeEndsMs = _scheduler.nowMs() + kWakeMs;
-  _wakeEnd.cancel();
-  _wakeEnd = _scheduler.startDelay(this, kWakeMs, [this] { _apply(); });
+  _wake();
   _apply();
 }
 

@@ -40,19 +40,22 @@ class OpeningHoursWatch final : public QObject {
                     Hooks hooks, QObject* parent = nullptr);
 
   // Looks at the clock now (the first look reports open or closed whatever
-  // it finds) and then at every minute.
-  void start();
+  // it finds) and then at every minute; `litByTouch` starts as if touched.
+  void start(bool litByTouch = false);
   // A touch anywhere on the panel.
   void touched();
 
   bool isOpen() const { return _open; }
   bool isLit() const { return _lit; }
+  // The next change of open and closed as last looked at; invalid when none.
+  const QDateTime& until() const { return _until; }
 
   // "Closed until Mon 07:00", the status line while closed.
   static QString closedStatusLine(const QDateTime& until, bool litByTouch);
 
  private:
   void _look();
+  void _wake();
   void _armNextLook();
   void _apply();
 

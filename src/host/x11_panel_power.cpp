@@ -5,6 +5,9 @@
 #include <xcb/dpms.h>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <memory>
+
 namespace host {
 
 namespace {
@@ -29,14 +32,25 @@ void X11PanelPower::setPanelOn(bool on) {
     xcb_dpms_force_level(connection, XCB_DPMS_DPMS_MODE_ON);
     xcb_dpms_disable(connection);
     xcb_force_screen_saver(connection, XCB_SCREEN_SAVER_RESET);
-  } else {
-    // A forced level needs DPMS enabled; zero timeouts keep the server from
-    // changing it by itself in the meantime.
-    xcb_dpms_enable(connection);
-    xcb_dpms_set_timeouts(connection, 0, 0, 0);
-    xcb_dpms_force_level(connection, XCB_DPMS_DPMS_MODE_OFF);
+    xcb_flush(connection);
+    return;
   }
-  xcb_flush(connection);
+  // A forced level needs DPMS enabled; zero timeouts keep the server from
+  // changing it by itself in the meantime.
+  xcb_dpms_enable(connection);
+  xcb_dpms_set_timeouts(connection, 0, 0, 0);
+  const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+      xcb_request_check(connection, xcb_dpms_force_level_checked(connection, XCB_DPMS_DPMS_MODE_OFF)),
+      &std::free);
+  if (error && !_refusalLogged) {
+    const std::unique_ptr<xcb_dpms_capable_reply_t, decltype(&std::free)> capable(
+        xcb_dpms_capable_reply(connection, xcb_dpms_capable(connection), nullptr), &std::free);
+    qWarning(
+        "the X server refused to power the output off (error %d; DPMS capable: %s); the panel stays lit "
+        "with a black picture",
+        int(error->error_code), capable ? (capable->capable ? "yes" : "no") : "unknown");
+    _refusalLogged = true;
+  }
 }
 
 }  // namespace host

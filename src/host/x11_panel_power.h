@@ -14,6 +14,9 @@ class X11PanelPower final : public PanelPower {
   void setPanelOn(bool on) override;
   // Whether the running application's X server can power its output off.
   static bool available();
+
+ private:
+  bool _refusalLogged = false;
 };
 
 }  // namespace host

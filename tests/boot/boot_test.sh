@@ -104,8 +104,9 @@ declare -A CASES=(
   [x11-4k]="x11 2160x3840 0 exit"
   [x11-replug]="x11 1080x1920 0 replug"
   [wayland-vga]="wayland 1080x1920 0 undrivable"
-  # Not a default case: about 8 min here (two minutes of CPU sums, a tap's minute).
+  # Not default cases: about 8 min each here (two minutes of CPU sums, a tap's minute).
   [x11-hours]="x11 1080x1920 0 hours"
+  [wayland-hours]="wayland 1080x1920 0 hours"
   [arm64-x11]="x11 1080x1920 0 exit"
   [arm64-wayland]="wayland 1080x1920 0 exit"
 )

@@ -637,8 +637,10 @@ class SessionCheck:
         """The X server's DPMS state (X11) and every connected DRM connector's dpms."""
         xset = ""
         if self.session == "x11":
-            xset = self.vm.shell(f"runuser -u {KIOSK_USER} -- env DISPLAY=:0 XAUTHORITY={XAUTHORITY} xset q "
-                                 "| grep -o 'Monitor is [A-Za-z ]*'")[1].strip()
+            dpms = self.vm.shell(f"runuser -u {KIOSK_USER} -- env DISPLAY=:0 XAUTHORITY={XAUTHORITY} xset q "
+                                 "2>&1 | sed -n '/DPMS/,$p'")[1]
+            self.last_dpms = " / ".join(line.strip() for line in dpms.splitlines())
+            xset = next((line.strip() for line in dpms.splitlines() if "Monitor is" in line), "")
         connectors = self.vm.must("for c in /sys/class/drm/card*-*; do [ \"$(cat $c/status)\" = connected ] "
                                   "&& cat $c/dpms; done; :").split()
         return xset, connectors
@@ -678,7 +680,11 @@ class SessionCheck:
         wait_for("the slides before closing", 10, self.lit, 1.0)
         open_cpu = self.unit_cpu_seconds(HOURS_CPU_SECONDS)
         since = time.monotonic()
-        power = wait_for(f"the panel dark after {closing}", 150, self.dark, 1.0)
+        try:
+            power = wait_for(f"the panel dark after {closing}", 150, self.dark, 1.0)
+        except BootTestFailure as error:
+            raise BootTestFailure(f"{error}; xset q: {getattr(self, 'last_dpms', '')}; DRM connectors: "
+                                  f"{' '.join(self.panel_power()[1])}")
         closed_at = float(self.vm.must(f"date -d '{closing}' +%s"))
         self.figure("the closing time to a dark panel", float(self.vm.must("date +%s.%N")) - closed_at)
         self.ok(f"closed: {power[0] or 'no X server'}, DRM connectors {' '.join(power[1])}, the screendump black")
