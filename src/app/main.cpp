@@ -98,13 +98,19 @@ int main(int argc, char** argv) {
 
   host::QtWindowController controller(&window);
   host::QtDisplayInfo displays;
-  app::startKiosk(controller, displays, [&window, &root, &services, &reporter, &hours, &scheduler, &command] {
-    window.installRoot(root, services);
-    app::reportSlidesOnScreen(window, reporter);
-    reporter.start();
-    // After the first frame, which tells the service manager the kiosk is up.
-    scheduler.addPostFrameCallback(&hours, [&hours, lit = command.litByTouch] { hours.start(lit); });
-  });
+  app::startKiosk(
+      controller, displays, [&window, &root, &services, &reporter, &hours, &scheduler, &command, &config] {
+        // Started while closed, the first frame is black: no slide flashes up
+        // before the panel goes dark.
+        if (command.litByTouch ||
+            settings::openingStateAt(config->hours, scheduler.currentLocalDateTime()).open) {
+          window.installRoot(root, services);
+          app::reportSlidesOnScreen(window, reporter);
+        }
+        reporter.start();
+        // After the first frame, which tells the service manager the kiosk is up.
+        scheduler.addPostFrameCallback(&hours, [&hours, lit = command.litByTouch] { hours.start(lit); });
+      });
 
   const int status = QApplication::exec();
   return status;

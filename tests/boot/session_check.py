@@ -711,10 +711,13 @@ class SessionCheck:
         wait_for("the panel dark again after the tap's minute", 40, self.dark, 1.0)
         self.figure("a tap to a dark panel again", time.monotonic() - tapped)
         # Across opening: the first slide within 5 s of the box's clock at the opening time.
-        self.box_clock(self.minutes_before(opening, 0, 10))
+        # Far enough ahead for the minute's look to see it before opening.
+        self.box_clock(self.minutes_before(opening, 1, 30))
         opening_at = float(self.vm.must(f"date -d '{opening}' +%s"))
-        wait_for("the panel lit after opening", 75, self.lit, 0.25)
+        wait_for("the panel lit after opening", 150, self.lit, 0.25)
         late = float(self.vm.must("date +%s.%N")) - opening_at
+        if late < 0:
+            raise BootTestFailure(f"the panel was lit {-late:.1f} s before opening")
         shown = slide_shown(self.last_screen, self.panel)
         self.figure("the opening time to the slide on screen (with the look)", late)
         if late > OPENING_SECONDS:
