@@ -650,7 +650,7 @@ class SessionCheck:
         self.last_screen = self.vm.screendump()
         off = connectors and all(state == "Off" for state in connectors)
         x_off = self.session != "x11" or xset == "Monitor is Off"
-        return (x_off and off and self.last_screen.is_black()) and (xset, connectors)
+        return (x_off and off and self.last_screen.is_dark()) and (xset, connectors)
 
     def lit(self):
         xset, connectors = self.panel_power()
@@ -687,7 +687,8 @@ class SessionCheck:
                                   f"{' '.join(self.panel_power()[1])}")
         closed_at = float(self.vm.must(f"date -d '{closing}' +%s"))
         self.figure("the closing time to a dark panel", float(self.vm.must("date +%s.%N")) - closed_at)
-        self.ok(f"closed: {power[0] or 'no X server'}, DRM connectors {' '.join(power[1])}, the screendump black")
+        self.ok(f"closed: {power[0] or 'no X server'}, DRM connectors {' '.join(power[1])}, the screendump dark "
+                f"({'black' if self.last_screen.is_black() else 'QEMU: the output is not active'})")
         status = self.unit()["StatusText"]
         if not status.startswith(f"Closed until ") or not status.endswith(opening):
             raise BootTestFailure(f"the unit's status text while closed is {status!r}")
@@ -706,8 +707,10 @@ class SessionCheck:
         wait_for("the slides after a tap", 20, self.lit, 0.5)
         self.figure("a tap to the slides on screen", time.monotonic() - tapped)
         time.sleep(max(0.0, tapped + 50 - time.monotonic()))
-        if not self.lit():
-            raise BootTestFailure("the panel went dark again within 50 s of the tap")
+        # A slide in its movement is no slide at rest: a few looks.
+        wait_for("the slides still on screen 50 s after the tap", 4, self.lit, 0.25)
+        if time.monotonic() - tapped > 56:
+            raise BootTestFailure("the look 50 s after the tap came too late to tell")
         wait_for("the panel dark again after the tap's minute", 40, self.dark, 1.0)
         self.figure("a tap to a dark panel again", time.monotonic() - tapped)
         # Across opening: the first slide within 5 s of the box's clock at the opening time.
