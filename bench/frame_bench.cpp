@@ -8,13 +8,13 @@
 
 #include "app/kiosk_command_line.h"
 #include "app/virtual_kiosk.h"
+#include "paint/glow_cache.h"
+#include "paint/text_run_masks.h"
+#include "paint/theme.h"
 #include "settings/problem_lines.h"
 #include "slides/contact_texts.h"
 #include "slideshow/slide_show_page.h"
-#include "ui/paint/glow_cache.h"
-#include "ui/paint/text_run_masks.h"
-#include "ui/paint/theme.h"
-#include "ui/time/paint_flush.h"
+#include "time/paint_flush.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 // the deployer's file: the storm types the default exit code and models no
 // wrong-code limit.
 
+#include "paint/theme.h"
 #include "support/input_storm.h"
-#include "ui/paint/theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

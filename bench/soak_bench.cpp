@@ -13,11 +13,11 @@
 // union, so nothing is lost but the time spent rasterising.
 
 #include "app/kiosk_command_line.h"
+#include "paint/theme.h"
 #include "settings/problem_lines.h"
 #include "slides/contact_texts.h"
 #include "support/exit_flow_support.h"
-#include "ui/paint/theme.h"
-#include "ui/time/paint_flush.h"
+#include "time/paint_flush.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

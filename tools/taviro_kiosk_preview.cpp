@@ -12,6 +12,7 @@
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/password_dialog.h"
 #include "host/log_prefix.h"
+#include "paint/theme.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
 #include "slides/business_fields_page.h"
@@ -21,7 +22,6 @@
 #include "slides/taviro_typing_page.h"
 #include "slideshow/slide_show_page.h"
 #include "slideshow/time_display.h"
-#include "ui/paint/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,7 +80,7 @@ struct SlideFacts {
   QRgb background;
 };
 
-std::optional<SlideFacts> slideFacts(const ui::Screen* page) {
+std::optional<SlideFacts> slideFacts(const ui::Surface* page) {
   if (dynamic_cast<const slides::TaviroTypingPage*>(page))
     return SlideFacts{"brand", slides::TaviroTypingPageState::kBackground};
   if (dynamic_cast<const slides::SloganTypingPage*>(page))
@@ -149,7 +149,7 @@ int describe() {
 
   const slideshow::SlideShowPage carousel;
   QStringList names, backgrounds;
-  for (const ui::Screen* page : carousel.pages()) {
+  for (const ui::Surface* page : carousel.pages()) {
     const std::optional<SlideFacts> facts = slideFacts(page);
     if (!facts) return fail(QStringLiteral("--describe: the carousel holds a slide it does not know"));
     names << QString::fromLatin1(facts->name);

@@ -3,9 +3,10 @@
 #include "host/opening_hours_watch.h"
 #include "host/seat_presses.h"
 #include "host/service_reporter.h"
+#include "host/systemd_service_notifier.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
-#include "ui/time/qt_scheduler.h"
+#include "time/qt_scheduler.h"
 
 #include <QCoreApplication>
 

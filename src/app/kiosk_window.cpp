@@ -13,8 +13,8 @@ KioskWindow::KioskWindow(QWidget* parent) : host::FittingWindow(slides::kSlideSi
 
 KioskWindow::~KioskWindow() { _root.reset(); }
 
-void KioskWindow::installRoot(const ui::Screen& root, const ui::ScreenServices& services) {
-  _root = ui::MountedScreen(root, this, services);
+void KioskWindow::installRoot(const ui::Surface& root, const ui::SurfaceServices& services) {
+  _root = ui::MountedSurface(root, this, services);
   _root.state()->setGeometry(designRect());
 }
 

@@ -6,7 +6,7 @@
 // exit code may end the kiosk.
 
 #include "host/fitting_window.h"
-#include "ui/screen.h"
+#include "surface/surface.h"
 
 namespace app {
 
@@ -16,19 +16,19 @@ class KioskWindow final : public host::FittingWindow {
   explicit KioskWindow(QWidget* parent = nullptr);
   ~KioskWindow() override;
 
-  // Mounts the application root with the services every screen in it may
+  // Mounts the application root with the services every surface in it may
   // use; the toolkit paints it from the next frame.
-  void installRoot(const ui::Screen& root, const ui::ScreenServices& services);
+  void installRoot(const ui::Surface& root, const ui::SurfaceServices& services);
   // Unmounts the root: the window shows black and nothing in it runs.
   void removeRoot();
-  ui::ScreenState* root() const { return _root.state(); }
+  ui::SurfaceState* root() const { return _root.state(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   QWidget* designWidget() const override { return _root ? _root.state() : nullptr; }
 
  private:
-  ui::MountedScreen _root;
+  ui::MountedSurface _root;
 };
 
 }  // namespace app

@@ -14,17 +14,22 @@
 #include "exit_check/rate_limited_event_log.h"
 #include "host/cursor_hider.h"
 #include "host/log_prefix.h"
+#include "host/qt_display_info.h"
+#include "host/qt_process_exit.h"
+#include "host/qt_window_controller.h"
+#include "host/qt_window_size_service.h"
 #include "host/screen_awake.h"
 #include "host/service_reporter.h"
 #include "host/session_bus.h"
 #include "host/socket_exit_code_check.h"
+#include "host/systemd_service_notifier.h"
 #include "host/termination_signals.h"
+#include "paint/theme.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
 #include "slides/contact_texts.h"
-#include "ui/paint/theme.h"
-#include "ui/time/paint_flush.h"
-#include "ui/time/qt_scheduler.h"
+#include "time/paint_flush.h"
+#include "time/qt_scheduler.h"
 
 #include <QApplication>
 
@@ -71,7 +76,7 @@ int main(int argc, char** argv) {
   window.fitToOutput(config->scale);
   host::QtWindowSizeService windowSize(&window);
   host::QtProcessExit processExit;
-  const ui::ScreenServices services{
+  const ui::SurfaceServices services{
       .scheduler = &scheduler, .windowSize = &windowSize, .processExit = &processExit};
   host::SystemdServiceNotifier notifier;
   host::ServiceReporter reporter(scheduler, notifier, window);

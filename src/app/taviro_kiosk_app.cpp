@@ -1,7 +1,7 @@
 #include "app/taviro_kiosk_app.h"
 
-#include "ui/paint/palette.h"
-#include "ui/paint/ratio_painter.h"
+#include "paint/palette.h"
+#include "paint/ratio_painter.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -20,7 +20,7 @@ TaviroKioskApp::TaviroKioskApp(const settings::KioskConfig& config, exit_check::
              .exitCodeCheck = exitCodeCheck,
              .events = events}) {}
 
-std::unique_ptr<ui::ScreenState> TaviroKioskApp::createState() const {
+std::unique_ptr<ui::SurfaceState> TaviroKioskApp::createState() const {
   return std::make_unique<TaviroKioskAppState>(*this);
 }
 
@@ -30,13 +30,13 @@ TaviroKioskAppState::TaviroKioskAppState(const TaviroKioskApp& description) : _h
 }
 
 void TaviroKioskAppState::initState() {
-  ui::ScreenState::initState();
-  _home = ui::MountedScreen(_homePage, this);
+  ui::SurfaceState::initState();
+  _home = ui::MountedSurface(_homePage, this);
 }
 
 void TaviroKioskAppState::dispose() {
   _home.reset();
-  ui::ScreenState::dispose();
+  ui::SurfaceState::dispose();
 }
 
 void TaviroKioskAppState::resizeEvent(QResizeEvent*) {

@@ -2,16 +2,16 @@
 
 // The application root: the kiosk's theme (a light scheme from the deep
 // purple seed, black screen background, the Hangul-capable font) and its home
-// screen, the carousel, built from the deployer's settings.
+// surface, the carousel, built from the deployer's settings.
 
+#include "paint/theme.h"
 #include "settings/kiosk_config.h"
 #include "slideshow/slide_show_page.h"
-#include "ui/paint/theme.h"
-#include "ui/screen.h"
+#include "surface/surface.h"
 
 namespace app {
 
-class TaviroKioskApp final : public ui::Screen {
+class TaviroKioskApp final : public ui::Surface {
  public:
   static inline const QString kTitle = QStringLiteral("TAVIRO Kiosk");
   static ui::ColorScheme colorScheme();
@@ -20,21 +20,21 @@ class TaviroKioskApp final : public ui::Screen {
   explicit TaviroKioskApp(const settings::KioskConfig& config = {},
                           exit_check::ExitCodeCheck* exitCodeCheck = nullptr,
                           exit_check::EventLog* events = nullptr);
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
   const slideshow::SlideShowPage& home() const { return _home; }
 
  private:
   slideshow::SlideShowPage _home;
 };
 
-class TaviroKioskAppState final : public ui::ScreenState {
+class TaviroKioskAppState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   explicit TaviroKioskAppState(const TaviroKioskApp& description);
   void initState() override;
   void dispose() override;
 
-  ui::ScreenState* home() const { return _home.state(); }
+  ui::SurfaceState* home() const { return _home.state(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -42,7 +42,7 @@ class TaviroKioskAppState final : public ui::ScreenState {
 
  private:
   const slideshow::SlideShowPage _homePage;
-  ui::MountedScreen _home;
+  ui::MountedSurface _home;
 };
 
 }  // namespace app

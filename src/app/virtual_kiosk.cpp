@@ -1,6 +1,6 @@
 #include "app/virtual_kiosk.h"
 
-#include "ui/paint/ratio_painter.h"
+#include "paint/ratio_painter.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +20,7 @@ class VirtualKiosk::NullPlatform final : public host::WindowSizeService, public 
 
 VirtualKiosk::VirtualKiosk(const settings::KioskConfig& config, Platform platform)
     : _nullPlatform(std::make_unique<NullPlatform>()), _root(config) {
-  const ui::ScreenServices services{
+  const ui::SurfaceServices services{
       .scheduler = &_scheduler,
       .windowSize = platform.windowSize ? platform.windowSize : _nullPlatform.get(),
       .processExit = platform.processExit ? platform.processExit : _nullPlatform.get()};

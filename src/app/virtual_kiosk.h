@@ -9,7 +9,7 @@
 #include "host/output_fit.h"
 #include "settings/kiosk_config.h"
 #include "slides/slide_size.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QImage>
 

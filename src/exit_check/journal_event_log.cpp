@@ -1,5 +1,7 @@
 #include "exit_check/journal_event_log.h"
 
+#include <QList>
+
 #include <systemd/sd-journal.h>
 
 #include <sys/stat.h>

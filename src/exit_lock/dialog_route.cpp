@@ -1,7 +1,7 @@
 #include "exit_lock/dialog_route.h"
 
-#include "ui/paint/ratio_painter.h"
-#include "ui/time/curves.h"
+#include "paint/ratio_painter.h"
+#include "time/curves.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -12,7 +12,7 @@
 
 namespace exit_lock {
 
-DialogRoute* DialogRoute::show(QWidget* host, const ui::Screen& dialog, QObject* context, Done done) {
+DialogRoute* DialogRoute::show(QWidget* host, const ui::Surface& dialog, QObject* context, Done done) {
   auto* route = new DialogRoute(host, dialog, context, std::move(done));
   route->raise();
   route->QWidget::show();
@@ -29,16 +29,16 @@ DialogRoute* DialogRoute::of(QWidget* widget) {
 QWidget* DialogRoute::overlayHost(QWidget* widget) {
   QWidget* host = widget;
   for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
-    if (qobject_cast<ui::ScreenState*>(w)) host = w;
+    if (qobject_cast<ui::SurfaceState*>(w)) host = w;
   }
   return host;
 }
 
-DialogRoute::DialogRoute(QWidget* host, const ui::Screen& dialog, QObject* context, Done done)
+DialogRoute::DialogRoute(QWidget* host, const ui::Surface& dialog, QObject* context, Done done)
     : QWidget(host), _context(context), _done(std::move(done)) {
   setGeometry(host->rect());
   host->installEventFilter(this);
-  _dialog = ui::MountedScreen(dialog, this);
+  _dialog = ui::MountedSurface(dialog, this);
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(_dialog.state(), 0, 0, Qt::AlignCenter);
@@ -48,7 +48,7 @@ DialogRoute::DialogRoute(QWidget* host, const ui::Screen& dialog, QObject* conte
   _dialog.state()->setGraphicsEffect(_fade);
 
   _transition =
-      std::make_unique<ui::AnimationController>(ui::ScreenState::schedulerAround(host), this, kTransitionMs);
+      std::make_unique<ui::AnimationController>(ui::SurfaceState::schedulerAround(host), this, kTransitionMs);
   _transition->addListener([this] { _onTransitionTick(); });
   _transition->addStatusListener([this](ui::AnimationController::Status status) {
     if (status != ui::AnimationController::Status::Completed) return;

@@ -6,9 +6,9 @@
 // moment the dialog pops itself; the dialog's state is disposed once the
 // closing fade has played.
 
-#include "ui/paint/palette.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
+#include "paint/palette.h"
+#include "surface/surface.h"
+#include "time/animation_controller.h"
 
 #include <QPointer>
 
@@ -30,10 +30,10 @@ class DialogRoute final : public QWidget {
   using Done = std::function<void(std::optional<bool> result)>;
 
   // Shows `dialog` over the whole of `host`; `done` runs only while `context` lives.
-  static DialogRoute* show(QWidget* host, const ui::Screen& dialog, QObject* context, Done done);
+  static DialogRoute* show(QWidget* host, const ui::Surface& dialog, QObject* context, Done done);
   // The route that hosts a widget of a dialog, or nullptr.
   static DialogRoute* of(QWidget* widget);
-  // The outermost screen state above `widget`: the application root that dialogs cover.
+  // The outermost surface state above `widget`: the application root that dialogs cover.
   static QWidget* overlayHost(QWidget* widget);
 
   ~DialogRoute() override;
@@ -41,7 +41,7 @@ class DialogRoute final : public QWidget {
   // Closes the dialog with a result; only the first call counts.
   void pop(std::optional<bool> result);
   bool isPopped() const { return _popped; }
-  ui::ScreenState* dialogState() const { return _dialog.state(); }
+  ui::SurfaceState* dialogState() const { return _dialog.state(); }
   // 0 while closed, 1 while fully open.
   double transitionValue() const;
 
@@ -54,10 +54,10 @@ class DialogRoute final : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  DialogRoute(QWidget* host, const ui::Screen& dialog, QObject* context, Done done);
+  DialogRoute(QWidget* host, const ui::Surface& dialog, QObject* context, Done done);
   void _onTransitionTick();
 
-  ui::MountedScreen _dialog;
+  ui::MountedSurface _dialog;
   QPointer<QObject> _context;
   Done _done;
   bool _popped = false;

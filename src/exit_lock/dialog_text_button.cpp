@@ -1,7 +1,7 @@
 #include "exit_lock/dialog_text_button.h"
 
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/theme.h"
+#include "paint/ratio_painter.h"
+#include "paint/theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #include "exit_lock/digit_indicator.h"
-#include "ui/paint/ratio_painter.h"
+#include "paint/ratio_painter.h"
 
 #include <QPainter>
 

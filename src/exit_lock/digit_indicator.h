@@ -3,7 +3,7 @@
 // How many digits are entered, never which: one filled circle per digit,
 // padded with outlined circles up to four, on a grey rounded box.
 
-#include "ui/paint/palette.h"
+#include "paint/palette.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "exit_lock/keypad_key.h"
 
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/theme.h"
+#include "paint/ratio_painter.h"
+#include "paint/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,7 +3,7 @@
 // One raised key of the exit keypad: a 48 × 48 grey button with corner
 // radius 12 showing a bold digit, or the outlined backspace icon.
 
-#include "ui/paint/palette.h"
+#include "paint/palette.h"
 
 #include <QPushButton>
 

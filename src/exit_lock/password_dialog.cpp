@@ -6,9 +6,9 @@
 #include "exit_lock/digit_indicator.h"
 #include "exit_lock/keypad_key.h"
 #include "exit_lock/local_exit_code_check.h"
+#include "paint/ratio_painter.h"
+#include "paint/theme.h"
 #include "settings/exit_code_setting.h"
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,7 +44,7 @@ PasswordDialog::PasswordDialog(QByteArray exitCodeHash, exit_check::WrongCodeThr
       _check(_localCheck.get()),
       _events(events) {}
 
-std::unique_ptr<ui::ScreenState> PasswordDialog::createState() const {
+std::unique_ptr<ui::SurfaceState> PasswordDialog::createState() const {
   return std::make_unique<PasswordDialogState>(*this);
 }
 
@@ -122,7 +122,7 @@ QWidget* PasswordDialogState::_buildKeypad() {
 }
 
 void PasswordDialogState::initState() {
-  ui::ScreenState::initState();
+  ui::SurfaceState::initState();
   // Not in the constructor: a wait in force is read from the scheduler, which comes with the mount.
   _waitEndMs = scheduler().nowMs() + _check->waitLeftMs(scheduler().nowMs());
   _syncWidgets();
@@ -139,7 +139,7 @@ void PasswordDialogState::initState() {
 void PasswordDialogState::dispose() {
   _countdownTimer.cancel();
   _waitRefresh.cancel();
-  ui::ScreenState::dispose();
+  ui::SurfaceState::dispose();
 }
 
 QAbstractButton* PasswordDialogState::key(const QString& key) const {

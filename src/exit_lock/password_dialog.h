@@ -14,10 +14,10 @@
 #include "exit_check/event_log.h"
 #include "exit_check/exit_code_check.h"
 #include "exit_check/wrong_code_throttle.h"
+#include "paint/palette.h"
 #include "settings/exit_code_setting.h"
-#include "ui/paint/palette.h"
-#include "ui/screen.h"
-#include "ui/time/scheduler.h"
+#include "surface/surface.h"
+#include "time/scheduler.h"
 
 #include <QStringList>
 
@@ -32,7 +32,7 @@ namespace exit_lock {
 
 class DigitIndicator;
 
-class PasswordDialog final : public ui::Screen {
+class PasswordDialog final : public ui::Surface {
  public:
   // Checks against `exitCodeHash` here, in the kiosk. Without a throttle
   // every confirm is checked. The throttle and the log must outlive the
@@ -42,7 +42,7 @@ class PasswordDialog final : public ui::Screen {
   // Asks `check`, which must outlive the dialogs.
   PasswordDialog(exit_check::ExitCodeCheck* check, exit_check::EventLog* events)
       : _check(check), _events(events) {}
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
 
   exit_check::ExitCodeCheck* check() const { return _check; }
   exit_check::EventLog* events() const { return _events; }
@@ -53,7 +53,7 @@ class PasswordDialog final : public ui::Screen {
   exit_check::EventLog* _events;
 };
 
-class PasswordDialogState final : public ui::ScreenState {
+class PasswordDialogState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr int kCountdownSeconds = 10;

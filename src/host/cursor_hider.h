@@ -5,8 +5,8 @@
 // hidden and shown keep it so for good. A touch never brings it back: whoever
 // touches the screen has no use for it.
 
-#include "settings/kiosk_config.h"
-#include "ui/time/scheduler.h"
+#include "settings/display_settings.h"
+#include "time/scheduler.h"
 
 #include <QObject>
 

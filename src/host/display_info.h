@@ -24,13 +24,6 @@ class DisplayInfo {
   virtual QPoint cursorScreenPoint() const = 0;
 };
 
-class QtDisplayInfo final : public DisplayInfo {
- public:
-  Display primaryDisplay() const override;
-  QList<Display> allDisplays() const override;
-  QPoint cursorScreenPoint() const override;
-};
-
 // Top-left corner that puts a window of `windowSize` at the centre of the
 // work area of the display under `cursor`, or of `primary` when the cursor
 // lies on no display.

@@ -9,7 +9,7 @@
 
 #include "host/panel_power.h"
 #include "settings/opening_hours.h"
-#include "ui/time/scheduler.h"
+#include "time/scheduler.h"
 
 #include <QObject>
 

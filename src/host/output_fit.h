@@ -3,7 +3,7 @@
 // The pure rules that fit a design of fixed logical size onto an output of
 // any size: the device pixel ratio that shows all of it, and where it sits.
 
-#include "settings/kiosk_config.h"
+#include "settings/display_settings.h"
 
 #include <QRect>
 #include <QSize>

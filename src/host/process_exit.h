@@ -10,11 +10,4 @@ class ProcessExit {
   virtual void exit(int status) = 0;
 };
 
-// Leaves the Qt event loop, so that main() returns `status` after the
-// window has been torn down cleanly.
-class QtProcessExit final : public ProcessExit {
- public:
-  void exit(int status) override;
-};
-
 }  // namespace host

@@ -7,7 +7,7 @@
 // nothing.
 
 #include "host/service_notifier.h"
-#include "ui/time/scheduler.h"
+#include "time/scheduler.h"
 
 #include <QObject>
 

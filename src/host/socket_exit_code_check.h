@@ -9,7 +9,7 @@
 
 #include "exit_check/event_log.h"
 #include "exit_check/exit_code_check.h"
-#include "ui/time/scheduler.h"
+#include "time/scheduler.h"
 
 #include <QString>
 

@@ -6,8 +6,8 @@
 #include "host/display_info.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QSize>
-#include <QWidget>
 
 #include <functional>
 
@@ -54,32 +54,5 @@ class WindowController {
 // background; taskbar) and finally calls `ready`.
 void waitUntilReadyToShow(WindowController& controller, const DisplayInfo& displays,
                           const WindowOptions& options, std::function<void()> ready);
-
-// Drives a real top-level QWidget.
-class QtWindowController final : public WindowController {
- public:
-  explicit QtWindowController(QWidget* window) : _window(window) {}
-
-  void ensureInitialized(Done done) override;
-  void whenNativeWindowReady(Done done) override;
-  void setTitleBarStyle(TitleBarStyle style, bool windowButtonVisible) override;
-  bool isFullScreen() const override;
-  void setFullScreen(bool fullScreen) override;
-  bool isMaximized() const override;
-  void unmaximize() override;
-  bool isMinimized() const override;
-  void restore() override;
-  void setSize(QSize size) override;
-  QSize size() const override;
-  void setPosition(QPoint topLeft) override;
-  void setBackgroundColor(QColor color) override;
-  void setSkipTaskbar(bool skip) override;
-  void setAsFrameless() override;
-  void show() override;
-  void focus() override;
-
- private:
-  QWidget* _window;
-};
 
 }  // namespace host

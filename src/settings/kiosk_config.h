@@ -7,6 +7,7 @@
 // and the problem.
 
 #include "settings/contact_texts.h"
+#include "settings/display_settings.h"
 #include "settings/exit_code_setting.h"
 #include "settings/opening_hours.h"
 
@@ -18,14 +19,6 @@
 
 namespace settings {
 
-// [display] cursor: auto hides the pointer while it rests, hidden and shown
-// keep it so.
-enum class CursorMode { Auto, Hidden, Shown };
-
-// [display] scale: auto (nothing) fits the output, a number forces that
-// device pixel ratio.
-using ScaleChoice = std::optional<qreal>;
-
 // Default-constructed: the settings of a kiosk without a settings file.
 struct KioskConfig {
   QByteArray exitCodeHash = kDefaultExitCodeHash;
@@ -36,12 +29,6 @@ struct KioskConfig {
   int rotation = 0;    // [display] rotate: how the panel is mounted, clockwise degrees
   OpeningHours hours;  // [hours]: open around the clock unless told otherwise
 };
-
-// [display] scale as a number: from a quarter (a 1080 × 1920 design on a
-// 270 × 480 corner of a wall) to 4 (the design on an 8K panel).
-inline constexpr qreal kMinScale = 0.25;
-inline constexpr qreal kMaxScale = 4.0;
-inline constexpr int kRotations[] = {0, 90, 180, 270};
 
 struct KioskConfigLoad {
   std::optional<KioskConfig> config;

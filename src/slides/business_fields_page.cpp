@@ -1,7 +1,7 @@
 #include "slides/business_fields_page.h"
 
-#include "ui/paint/ratio_painter.h"
-#include "ui/time/curves.h"
+#include "paint/ratio_painter.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -30,7 +30,7 @@ ui::TextStyle taglineStyle() {
 }
 }  // namespace
 
-std::unique_ptr<ui::ScreenState> BusinessFieldsPage::createState() const {
+std::unique_ptr<ui::SurfaceState> BusinessFieldsPage::createState() const {
   return std::make_unique<BusinessFieldsPageState>();
 }
 
@@ -43,7 +43,7 @@ BusinessFieldsPageState::BusinessFieldsPageState() {
 BusinessFieldsPageState::~BusinessFieldsPageState() = default;
 
 void BusinessFieldsPageState::initState() {
-  ui::ScreenState::initState();
+  ui::SurfaceState::initState();
   _fireworkController = std::make_unique<ui::AnimationController>(scheduler(), this, kBurstMs);
   _fireworkController->addStatusListener([this](ui::AnimationController::Status s) { _onBurstStatus(s); });
   // A running burst repaints only its canvas; the slide is not rebuilt for it.
@@ -213,7 +213,7 @@ void BusinessFieldsPageState::dispose() {
   _spriteQueue->clear();
   _fireworkController->dispose();
   for (auto& reveal : _reveals) reveal->dispose();
-  ui::ScreenState::dispose();
+  ui::SurfaceState::dispose();
 }
 
 }  // namespace slides

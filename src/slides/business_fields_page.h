@@ -5,14 +5,14 @@
 // column vanishes and the reveal starts again. Its state starts from the
 // beginning each time the slide scrolls into view.
 
+#include "paint/palette.h"
+#include "paint/text_sprite.h"
 #include "slides/firework_painter.h"
-#include "ui/frame_work_queue.h"
-#include "ui/paint/palette.h"
-#include "ui/paint/text_sprite.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
-#include "ui/time/reveal.h"
-#include "ui/time/scheduler.h"
+#include "surface/frame_work_queue.h"
+#include "surface/surface.h"
+#include "time/animation_controller.h"
+#include "time/reveal.h"
+#include "time/scheduler.h"
 
 #include <array>
 #include <memory>
@@ -20,12 +20,12 @@
 
 namespace slides {
 
-class BusinessFieldsPage final : public ui::Screen {
+class BusinessFieldsPage final : public ui::Surface {
  public:
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
 };
 
-class BusinessFieldsPageState final : public ui::ScreenState {
+class BusinessFieldsPageState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = ui::palette::kBlueGrey900;

@@ -1,10 +1,10 @@
 #include "slides/contact_page.h"
 
+#include "paint/gaussian_blur.h"
+#include "paint/ratio_painter.h"
+#include "paint/styled_text.h"
 #include "slides/contact_texts.h"
-#include "ui/paint/gaussian_blur.h"
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/styled_text.h"
-#include "ui/time/curves.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,7 +40,7 @@ ui::TextStyle contactStyle(QRgb color) {
 QSizeF pulsingWordSize() { return ui::naturalTextSize(ContactPageState::kPulsingWord, chatStyle()); }
 }  // namespace
 
-std::unique_ptr<ui::ScreenState> ContactPage::createState() const {
+std::unique_ptr<ui::SurfaceState> ContactPage::createState() const {
   return std::make_unique<ContactPageState>(*this);
 }
 
@@ -80,7 +80,7 @@ ContactPageState::ContactPageState(const ContactPage& description) : _chatLine(c
 ContactPageState::~ContactPageState() = default;
 
 void ContactPageState::initState() {
-  ui::ScreenState::initState();
+  ui::SurfaceState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseMs);
   _scaleAnim = ui::Tween{1.0, kPulseScaleEnd, ui::curves::elasticOut};
   _colorAnim = kPulseColorShift;
@@ -188,7 +188,7 @@ void ContactPageState::paintEvent(QPaintEvent* event) {
 void ContactPageState::dispose() {
   _spriteQueue->clear();
   _animController->dispose();
-  ui::ScreenState::dispose();
+  ui::SurfaceState::dispose();
 }
 
 }  // namespace slides

@@ -5,26 +5,26 @@
 // area repaints on each tick. Its state starts from the beginning each time the
 // slide scrolls into view.
 
+#include "paint/glow_request.h"
+#include "paint/palette.h"
+#include "paint/rich_text_line.h"
+#include "paint/scale_down_to_fit.h"
+#include "paint/text_sprite.h"
 #include "slides/contact_texts.h"
-#include "ui/frame_work_queue.h"
-#include "ui/paint/glow_request.h"
-#include "ui/paint/palette.h"
-#include "ui/paint/rich_text_line.h"
-#include "ui/paint/scale_down_to_fit.h"
-#include "ui/paint/text_sprite.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
-#include "ui/time/tween.h"
+#include "surface/frame_work_queue.h"
+#include "surface/surface.h"
+#include "time/animation_controller.h"
+#include "time/tween.h"
 
 #include <memory>
 #include <optional>
 
 namespace slides {
 
-class ContactPage final : public ui::Screen {
+class ContactPage final : public ui::Surface {
  public:
   explicit ContactPage(settings::ContactTexts texts = {}) : _texts(std::move(texts)) {}
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
   // Every glow one showing draws: those of one whole pulse, which starts with
   // the slide's first frame, so they are needed before it mounts.
   static std::vector<ui::GlowRequest> glowsDrawn();
@@ -34,7 +34,7 @@ class ContactPage final : public ui::Screen {
   settings::ContactTexts _texts;
 };
 
-class ContactPageState final : public ui::ScreenState {
+class ContactPageState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = ui::palette::kTeal800;

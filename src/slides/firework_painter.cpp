@@ -1,9 +1,9 @@
 #include "slides/firework_painter.h"
 
-#include "ui/paint/device_pixel_ratio.h"
-#include "ui/paint/gaussian_blur.h"
-#include "ui/paint/mask_tinter.h"
-#include "ui/paint/ratio_painter.h"
+#include "paint/device_pixel_ratio.h"
+#include "paint/gaussian_blur.h"
+#include "paint/mask_tinter.h"
+#include "paint/ratio_painter.h"
 
 #include <QHash>
 

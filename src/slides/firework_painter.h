@@ -5,8 +5,8 @@
 // The pattern depends on the seed alone, so every paint of one seed at one
 // value gives the same picture. Immutable; it keeps no state between paints.
 
-#include "ui/paint/palette.h"
-#include "ui/time/animation_controller.h"
+#include "paint/palette.h"
+#include "time/animation_controller.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,15 +1,15 @@
 #include "slides/slogan_typing_page.h"
 
-#include "ui/paint/banded_image.h"
-#include "ui/paint/device_pixel_ratio.h"
-#include "ui/paint/gaussian_blur.h"
-#include "ui/paint/glow_cache.h"
-#include "ui/paint/gradient_mask.h"
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/row_bands.h"
-#include "ui/paint/work_per_job.h"
-#include "ui/queued_glows.h"
-#include "ui/time/curves.h"
+#include "paint/banded_image.h"
+#include "paint/device_pixel_ratio.h"
+#include "paint/gaussian_blur.h"
+#include "paint/glow_cache.h"
+#include "paint/gradient_mask.h"
+#include "paint/ratio_painter.h"
+#include "paint/row_bands.h"
+#include "paint/work_per_job.h"
+#include "surface/queued_glows.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,7 +19,7 @@
 
 namespace slides {
 
-std::unique_ptr<ui::ScreenState> SloganTypingPage::createState() const {
+std::unique_ptr<ui::SurfaceState> SloganTypingPage::createState() const {
   return std::make_unique<SloganTypingPageState>();
 }
 
@@ -44,7 +44,7 @@ ui::TextStyle baseStyle() {
 SloganTypingPageState::SloganTypingPageState() : _line(baseStyle()) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void SloganTypingPageState::initState() {
-  ui::ScreenState::initState();
+  ui::SurfaceState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseDurationMs);
   _animController->addListener([this] { _repaintText(); });
   _pulseAnim.emplace(std::vector<ui::TweenSequence::Item>{
@@ -61,7 +61,7 @@ void SloganTypingPageState::dispose() {
   _typingTimer.cancel();
   _doneViewQueue->clear();
   _animController->dispose();
-  ui::ScreenState::dispose();
+  ui::SurfaceState::dispose();
 }
 
 double SloganTypingPageState::pulseScale() const {
@@ -209,7 +209,7 @@ void SloganTypingPageState::_layRowsOnBackground(int first, int end) {
 }
 
 void SloganTypingPageState::resizeEvent(QResizeEvent* event) {
-  ui::ScreenState::resizeEvent(event);
+  ui::SurfaceState::resizeEvent(event);
   // The done view's image is fitted to the slide's width.
   _doneSpriteStage = DoneSpriteStage::kNone;
   _doneSprite = QImage();

@@ -6,15 +6,15 @@
 // wraps and is scaled down to fit between the side margins. Each showing is
 // a new state that starts again from an empty line.
 
-#include "ui/frame_work_queue.h"
-#include "ui/paint/glow_request.h"
-#include "ui/paint/palette.h"
-#include "ui/paint/rich_text_line.h"
-#include "ui/paint/scale_down_to_fit.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
-#include "ui/time/scheduler.h"
-#include "ui/time/tween.h"
+#include "paint/glow_request.h"
+#include "paint/palette.h"
+#include "paint/rich_text_line.h"
+#include "paint/scale_down_to_fit.h"
+#include "surface/frame_work_queue.h"
+#include "surface/surface.h"
+#include "time/animation_controller.h"
+#include "time/scheduler.h"
+#include "time/tween.h"
 
 #include <QGradientStops>
 #include <QImage>
@@ -24,14 +24,14 @@
 
 namespace slides {
 
-class SloganTypingPage final : public ui::Screen {
+class SloganTypingPage final : public ui::Surface {
  public:
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
   // Every glow one showing draws: the done line's shadow.
   static std::vector<ui::GlowRequest> glowsDrawn();
 };
 
-class SloganTypingPageState final : public ui::ScreenState {
+class SloganTypingPageState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = ui::palette::kIndigo900;

@@ -1,10 +1,10 @@
 #include "slides/taviro_typing_page.h"
 
-#include "ui/paint/ratio_painter.h"
-#include "ui/paint/styled_text.h"
-#include "ui/paint/text_run.h"
-#include "ui/queued_glows.h"
-#include "ui/time/curves.h"
+#include "paint/ratio_painter.h"
+#include "paint/styled_text.h"
+#include "paint/text_run.h"
+#include "surface/queued_glows.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,7 +14,7 @@
 
 namespace slides {
 
-std::unique_ptr<ui::ScreenState> TaviroTypingPage::createState() const {
+std::unique_ptr<ui::SurfaceState> TaviroTypingPage::createState() const {
   return std::make_unique<TaviroTypingPageState>();
 }
 
@@ -48,7 +48,7 @@ std::vector<ui::TextStyle> TaviroTypingPageState::pulseStyles(double framePeriod
 }
 
 void TaviroTypingPageState::initState() {
-  ui::ScreenState::initState();
+  ui::SurfaceState::initState();
   _animController = std::make_unique<ui::AnimationController>(scheduler(), this, kPulseDurationMs);
   _animController->addListener([this] { _repaintText(); });
   _typingTimer = scheduler().startPeriodic(this, kTypingPeriodMs, [this] { _onTypingTick(); });
@@ -77,7 +77,7 @@ void TaviroTypingPageState::dispose() {
   _animController->dispose();
   // No other slide pulses a word: the next showing makes them again while it types.
   ui::TextRunMasks::shared().clear();
-  ui::ScreenState::dispose();
+  ui::SurfaceState::dispose();
 }
 
 void TaviroTypingPageState::_onTypingTick() {

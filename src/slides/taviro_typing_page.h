@@ -5,15 +5,15 @@
 // and a growing cyan glow, restarting the pulse on every tick. Each showing
 // is a new state that starts again from "T".
 
-#include "ui/frame_work_queue.h"
-#include "ui/paint/glow_request.h"
-#include "ui/paint/palette.h"
-#include "ui/paint/text_style.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
-#include "ui/time/curves.h"
-#include "ui/time/scheduler.h"
-#include "ui/time/tween.h"
+#include "paint/glow_request.h"
+#include "paint/palette.h"
+#include "paint/text_style.h"
+#include "surface/frame_work_queue.h"
+#include "surface/surface.h"
+#include "time/animation_controller.h"
+#include "time/curves.h"
+#include "time/scheduler.h"
+#include "time/tween.h"
 
 #include <QStringList>
 
@@ -21,14 +21,14 @@
 
 namespace slides {
 
-class TaviroTypingPage final : public ui::Screen {
+class TaviroTypingPage final : public ui::Surface {
  public:
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
   // Every glow one showing draws on a display with frames `framePeriodMs` apart.
   static std::vector<ui::GlowRequest> glowsDrawn(double framePeriodMs);
 };
 
-class TaviroTypingPageState final : public ui::ScreenState {
+class TaviroTypingPageState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = ui::palette::kDeepPurple900;

@@ -1,7 +1,7 @@
 #include "slideshow/brand_label.h"
 
-#include "ui/paint/palette.h"
-#include "ui/paint/ratio_painter.h"
+#include "paint/palette.h"
+#include "paint/ratio_painter.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // The brand label laid over the carousel: one line of white text with a soft
 // dark glow, painted from a cached sprite.
 
-#include "ui/paint/text_sprite.h"
+#include "paint/text_sprite.h"
 
 #include <QWidget>
 

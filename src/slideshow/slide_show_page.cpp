@@ -1,12 +1,12 @@
 #include "slideshow/slide_show_page.h"
 
 #include "exit_lock/dialog_route.h"
+#include "paint/glow_cache.h"
+#include "paint/ratio_painter.h"
 #include "slideshow/brand_label.h"
 #include "slideshow/time_display.h"
-#include "ui/paint/glow_cache.h"
-#include "ui/paint/ratio_painter.h"
-#include "ui/queued_glows.h"
-#include "ui/time/curves.h"
+#include "surface/queued_glows.h"
+#include "time/curves.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,8 +18,8 @@ namespace slideshow {
 SlideShowPage::SlideShowPage(Settings settings)
     : _settings(std::move(settings)), _contact(_settings.contact) {}
 
-std::vector<const ui::Screen*> SlideShowPage::pages() const {
-  const auto pages = std::to_array<const ui::Screen*>({&_brandSlide, &_slogan, &_businessFields, &_contact});
+std::vector<const ui::Surface*> SlideShowPage::pages() const {
+  const auto pages = std::to_array<const ui::Surface*>({&_brandSlide, &_slogan, &_businessFields, &_contact});
   static_assert(std::tuple_size_v<decltype(pages)> == kPageCount);
   return {pages.begin(), pages.end()};
 }
@@ -33,7 +33,7 @@ std::vector<ui::GlowRequest> SlideShowPage::glowsDrawn(double framePeriodMs) {
   return glows;
 }
 
-std::unique_ptr<ui::ScreenState> SlideShowPage::createState() const {
+std::unique_ptr<ui::SurfaceState> SlideShowPage::createState() const {
   return std::make_unique<SlideShowPageState>(*this);
 }
 
@@ -45,8 +45,8 @@ SlideShowPageState::SlideShowPageState(const SlideShowPage& description)
               ? exit_lock::PasswordDialog(description.settings().exitCodeCheck, description.settings().events)
               : exit_lock::PasswordDialog(description.settings().exitCodeHash, &_wrongCodes,
                                           description.settings().events)) {
-  const std::vector<const ui::Screen*> pages = _description.pages();
-  _pageController = new ui::PagedView(pages, this);
+  const std::vector<const ui::Surface*> pages = _description.pages();
+  _slideStrip = new ui::SurfaceStrip(pages, this);
   _pageCount = int(pages.size());
   _brandLabel = new BrandLabel(this);
 }
@@ -58,11 +58,11 @@ TimeDisplayState* SlideShowPageState::timeDisplay() const {
 }
 
 void SlideShowPageState::initState() {
-  ui::ScreenState::initState();
+  ui::SurfaceState::initState();
   TimeDisplay badge;
   badge.onDoubleTap = [this] { _stopAndExit(); };
   badge.enabled = !_isDialogOpen;
-  _timeDisplay = ui::MountedScreen(badge, this);
+  _timeDisplay = ui::MountedSurface(badge, this);
   _layoutOverlays();
   _setWindowSize();
   _startAutoSlide();
@@ -95,7 +95,7 @@ void SlideShowPageState::_startAutoSlide() {
   _autoSlideTimer = scheduler().startPeriodic(this, kAdvanceIntervalMs, [this] {
     setState([this] {
       _currentPage = (_currentPage + 1) % _pageCount;
-      _pageController->animateToPage(_currentPage, kMovementMs, ui::curves::easeInOut);
+      _slideStrip->animateTo(_currentPage, kMovementMs, ui::curves::easeInOut);
     });
     scheduler().startDelay(this, kMovementMs, [this, page = _currentPage] { emit slideOnScreen(page); });
   });
@@ -129,14 +129,14 @@ void SlideShowPageState::dispose() {
   _autoSlideTimer.cancel();
   _glowWarmUp->clear();
   _timeDisplay.reset();
-  _pageController->dispose();
-  ui::ScreenState::dispose();
+  _slideStrip->dispose();
+  ui::SurfaceState::dispose();
 }
 
 void SlideShowPageState::resizeEvent(QResizeEvent*) { _layoutOverlays(); }
 
 void SlideShowPageState::_layoutOverlays() {
-  _pageController->setGeometry(rect());
+  _slideStrip->setGeometry(rect());
   if (_timeDisplay) {
     timeDisplay()->anchorBottomRightAt(QPoint(width() - kBadgeRightInset, height() - kBadgeBottomInset));
     timeDisplay()->raise();

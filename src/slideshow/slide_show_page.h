@@ -1,6 +1,6 @@
 #pragma once
 
-// The kiosk's one screen: the four slides in a paged view that moves on by
+// The kiosk's home surface: the four slides in a strip that moves on by
 // itself every 5 s and wraps to the first, with the clock badge and the brand
 // label laid over them, the window locked to its kiosk size after the first
 // frame, and the exit flow behind a double tap on the badge.
@@ -9,6 +9,7 @@
 #include "exit_check/exit_code_check.h"
 #include "exit_check/wrong_code_throttle.h"
 #include "exit_lock/password_dialog.h"
+#include "paint/glow_request.h"
 #include "settings/exit_code_setting.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
@@ -16,12 +17,11 @@
 #include "slides/slide_size.h"
 #include "slides/slogan_typing_page.h"
 #include "slides/taviro_typing_page.h"
-#include "ui/frame_work_queue.h"
-#include "ui/paged_view.h"
-#include "ui/paint/glow_request.h"
-#include "ui/screen.h"
-#include "ui/time/animation_controller.h"
-#include "ui/time/scheduler.h"
+#include "surface/frame_work_queue.h"
+#include "surface/surface.h"
+#include "surface/surface_strip.h"
+#include "time/animation_controller.h"
+#include "time/scheduler.h"
 
 #include <vector>
 
@@ -44,18 +44,18 @@ struct SlideShowSettings {
   exit_check::EventLog* events = nullptr;
 };
 
-class SlideShowPage final : public ui::Screen {
+class SlideShowPage final : public ui::Surface {
  public:
   using Settings = SlideShowSettings;
   // Slides in the carousel; pages() lists exactly this many.
   static constexpr int kPageCount = 4;
 
   explicit SlideShowPage(Settings settings = {});
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
 
   const Settings& settings() const { return _settings; }
   // The pages in carousel order; they live as long as this description.
-  std::vector<const ui::Screen*> pages() const;
+  std::vector<const ui::Surface*> pages() const;
   // Glows a page draws from its very first frame, blurred from the
   // carousel's mount on; those needed later a page prepares itself.
   static std::vector<ui::GlowRequest> glowsNeededAtMount();
@@ -70,7 +70,7 @@ class SlideShowPage final : public ui::Screen {
   slides::ContactPage _contact;
 };
 
-class SlideShowPageState final : public ui::ScreenState {
+class SlideShowPageState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr int kAdvanceIntervalMs = 5000;
@@ -91,7 +91,7 @@ class SlideShowPageState final : public ui::ScreenState {
   void initState() override;
   void dispose() override;
 
-  ui::PagedView* pageController() const { return _pageController; }
+  ui::SurfaceStrip* slideStrip() const { return _slideStrip; }
   int currentPage() const { return _currentPage; }
   bool isDialogOpen() const { return _isDialogOpen; }
   BrandLabel* brandLabel() const { return _brandLabel; }
@@ -117,16 +117,16 @@ class SlideShowPageState final : public ui::ScreenState {
   void _syncBadge();
   void _layoutOverlays();
 
-  // The state's own copy: the paged view holds pointers to its pages.
+  // The state's own copy: the strip holds pointers to its slides.
   const SlideShowPage _description;
-  ui::PagedView* _pageController = nullptr;
+  ui::SurfaceStrip* _slideStrip = nullptr;
   int _currentPage = 0;
   ui::TimerHandle _autoSlideTimer;
   int _pageCount = SlideShowPage::kPageCount;
   bool _isDialogOpen = false;
 
   BrandLabel* _brandLabel = nullptr;
-  ui::MountedScreen _timeDisplay;
+  ui::MountedSurface _timeDisplay;
   // Held here, for as long as the kiosk runs, so that closing the dialog
   // and opening it again does not wipe out the count of wrong codes.
   exit_check::WrongCodeThrottle _wrongCodes;

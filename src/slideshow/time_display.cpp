@@ -1,5 +1,5 @@
 #include "slideshow/time_display.h"
-#include "ui/paint/ratio_painter.h"
+#include "paint/ratio_painter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +16,7 @@ qint64 msBetween(quint64 earlier, quint64 later) { return qint64(quint32(later -
 
 }  // namespace
 
-std::unique_ptr<ui::ScreenState> TimeDisplay::createState() const {
+std::unique_ptr<ui::SurfaceState> TimeDisplay::createState() const {
   return std::make_unique<TimeDisplayState>(*this);
 }
 
@@ -33,7 +33,7 @@ QString TimeDisplayState::formatTime(const QTime& time) { return time.toString(Q
 TimeDisplayState::TimeDisplayState(const TimeDisplay& description) : _description(description) {}
 
 void TimeDisplayState::initState() {
-  ui::ScreenState::initState();
+  ui::SurfaceState::initState();
   _now = scheduler().currentLocalDateTime();
   _timer = scheduler().startPeriodic(this, kRefreshMs, [this] { _tick(); });
   _sprite.set(text(), textStyle());
@@ -42,7 +42,7 @@ void TimeDisplayState::initState() {
 
 void TimeDisplayState::dispose() {
   _timer.cancel();
-  ui::ScreenState::dispose();
+  ui::SurfaceState::dispose();
 }
 
 void TimeDisplayState::setDescription(const TimeDisplay& description) {

@@ -5,10 +5,10 @@
 // the input events' own timestamps, calls onDoubleTap, but only while the
 // badge is enabled.
 
-#include "ui/paint/palette.h"
-#include "ui/paint/text_sprite.h"
-#include "ui/screen.h"
-#include "ui/time/scheduler.h"
+#include "paint/palette.h"
+#include "paint/text_sprite.h"
+#include "surface/surface.h"
+#include "time/scheduler.h"
 
 #include <QDateTime>
 
@@ -16,15 +16,15 @@
 
 namespace slideshow {
 
-class TimeDisplay final : public ui::Screen {
+class TimeDisplay final : public ui::Surface {
  public:
   std::function<void()> onDoubleTap;
   bool enabled = true;
 
-  std::unique_ptr<ui::ScreenState> createState() const override;
+  std::unique_ptr<ui::SurfaceState> createState() const override;
 };
 
-class TimeDisplayState final : public ui::ScreenState {
+class TimeDisplayState final : public ui::SurfaceState {
   Q_OBJECT
  public:
   static constexpr int kRefreshMs = 1000;

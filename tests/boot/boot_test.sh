@@ -10,7 +10,9 @@
 # 2160 x 3840 output (x11-4k) through the exit code. x11-replug, by name only
 # (a box of its own, minutes), moves the panel from the first head of a
 # two-head virtio-gpu to the second while the kiosk runs: plugged into the
-# empty one, then unplugged from the first. wayland-vga (about a minute)
+# empty one, then unplugged from the first. x11-soak and wayland-soak, by
+# name only, keep one run going for BOOT_SOAK_MINUTES (default 180) and print
+# its memory each minute. wayland-vga (about a minute)
 # boots the Wayland session on the VGA card, which its cage cannot drive: the
 # unit must give up, failed, with cage's reason and tty1's login prompt.
 # arm64-x11 and arm64-wayland, on
@@ -103,6 +105,8 @@ declare -A CASES=(
   [wayland-turned]="wayland 1920x1080 90 exit"
   [x11-4k]="x11 2160x3840 0 exit"
   [x11-replug]="x11 1080x1920 0 replug"
+  [x11-soak]="x11 1080x1920 0 soak"
+  [wayland-soak]="wayland 1080x1920 0 soak"
   [wayland-vga]="wayland 1080x1920 0 undrivable"
   # Not default cases: about 8 min each here (two minutes of CPU sums, a tap's minute).
   [x11-hours]="x11 1080x1920 0 hours"

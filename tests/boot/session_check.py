@@ -35,6 +35,12 @@ technician do to it, looking at the real screen and the real journal:
              the journal TAVIRO_EVENT=closed; the unit's CPU over a minute
              closed and open; a tap lights the slides for a minute, then dark
              again; across opening the first slide is back within 5 s
+  soak       (by name: x11-soak, wayland-soak) the same run for
+             BOOT_SOAK_MINUTES (default 180), sampled each minute: the
+             kiosk's and the display server's resident memory, threads and
+             open files, with the exit dialog opened and left to time out
+             every ten minutes; prints the samples and the growth, fails
+             only if the run does not last
   replug     (X11, two heads) a panel plugged into the empty second connector
              shows the kiosk; the first one unplugged is turned off, and the
              same run of the kiosk goes on on the second
@@ -44,6 +50,7 @@ and the last screendump's path.
 """
 
 import argparse
+import os
 import re
 import sys
 import time
@@ -731,6 +738,59 @@ class SessionCheck:
             raise BootTestFailure("opening restarted the unit")
         self.ok("opened: the first slide, the same run")
 
+    def sample(self, process):
+        """Resident KiB, proportional KiB, threads and open files of the
+        oldest process named `process`."""
+        output = self.vm.must(
+            f"p=$(pgrep -o -x {process}); grep -E '^(VmRSS|Threads):' /proc/$p/status | tr -s ' \t' ' '; "
+            f"grep '^Pss:' /proc/$p/smaps_rollup | tr -s ' '; echo Fds: $(ls /proc/$p/fd | wc -l)")
+        fields = dict(line.split(":", 1) for line in output.splitlines() if ":" in line)
+        return {key: int(value.split()[0]) for key, value in fields.items()}
+
+    def soak(self, state, minutes):
+        """One run, sampled each minute for `minutes`; the dialog opened and
+        left to its countdown every ten, as a technician's visit would."""
+        display_server = {"x11": "Xorg", "wayland": "cage"}[self.session]
+        samples = []
+        started = time.monotonic()
+        for minute in range(minutes + 1):
+            while time.monotonic() - started < minute * 60:
+                time.sleep(1.0)
+            now = self.unit()
+            if now["InvocationID"] != state["InvocationID"] or now["ActiveState"] != "active":
+                raise BootTestFailure(f"soak: the run ended after {minute} minutes: {now}")
+            kiosk, server = self.sample("taviro-kiosk"), self.sample(display_server)
+            samples.append((minute, kiosk, server))
+            print(f"boot-test: {self.name}: soak {minute:4d} min: kiosk rss {kiosk['VmRSS'] / 1024:6.1f} MiB "
+                  f"pss {kiosk['Pss'] / 1024:6.1f} MiB threads {kiosk['Threads']} fds {kiosk['Fds']}; "
+                  f"{display_server} rss {server['VmRSS'] / 1024:6.1f} MiB pss {server['Pss'] / 1024:6.1f} MiB "
+                  f"threads {server['Threads']} fds {server['Fds']}", flush=True)
+            if minute % 10 == 5:
+                self.tap(*BADGE, double=True)
+                for digit in "12":
+                    time.sleep(0.4)
+                    self.tap(*key_position(digit))
+        if not self.slide_on_screen():
+            raise BootTestFailure("soak: no slide on screen at the end")
+        for who, index in (("kiosk", 1), (display_server, 2)):
+            self.soak_summary(who, [(sample[0], sample[index]["VmRSS"] / 1024) for sample in samples])
+        return state
+
+    def soak_summary(self, who, points):
+        """The first quarter hour's growth, then the trend of the rest (a
+        least-squares line, MiB an hour) and its range."""
+        first = points[0][1]
+        settled = [(m, v) for m, v in points if m >= 15] or points
+        at15 = settled[0][1]
+        n = len(settled)
+        mean_m = sum(m for m, _ in settled) / n
+        mean_v = sum(v for _, v in settled) / n
+        spread = sum((m - mean_m) ** 2 for m, _ in settled) or 1.0
+        slope = sum((m - mean_m) * (v - mean_v) for m, v in settled) / spread * 60
+        low, high = min(v for _, v in settled), max(v for _, v in settled)
+        print(f"boot-test: {self.name}: soak {who}: {first:.1f} MiB at start, {at15:.1f} MiB at 15 min; "
+              f"from 15 to {points[-1][0]} min {low:.1f}-{high:.1f} MiB, trend {slope:+.2f} MiB/h", flush=True)
+
     def stop(self):
         since = time.monotonic()
         self.vm.must(f"systemctl stop {UNIT}")
@@ -804,6 +864,8 @@ def main():
             state = check.replug(state)
         if "hours" in steps:
             check.hours(state, options.closing, options.opening)
+        if "soak" in steps:
+            state = check.soak(state, int(os.environ.get("BOOT_SOAK_MINUTES", "180")))
         if "settings" in steps:
             check.refused_settings(state)
         if "stop" in steps:

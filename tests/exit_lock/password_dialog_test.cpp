@@ -6,7 +6,7 @@
 #include "support/dialog_keys.h"
 #include "support/recording_event_log.h"
 #include "support/test_registry.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -24,7 +24,7 @@ namespace {
 struct DialogHarness {
   ui::VirtualScheduler scheduler;
   // A screen state mounted by nobody: just the services the route and the dialog reach for.
-  ui::ScreenState host;
+  ui::SurfaceState host;
   const exit_lock::PasswordDialog description;
   QObject context;
   QList<std::optional<bool>> results;

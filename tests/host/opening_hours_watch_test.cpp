@@ -1,6 +1,6 @@
 #include "host/opening_hours_watch.h"
 #include "support/test_registry.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QTimeZone>
 #include <QtTest>

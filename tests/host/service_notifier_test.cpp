@@ -1,4 +1,4 @@
-#include "host/service_notifier.h"
+#include "host/systemd_service_notifier.h"
 #include "support/test_registry.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "slideshow/slide_show_page.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #include "settings/exit_code_setting.h"
 #include "support/recording_event_log.h"
 #include "support/test_registry.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -111,7 +111,8 @@ void SocketExitCodeCheckTest::answersComeFromTheCheckerOrFailClosed() {
   QCOMPARE(replies.first().wrongInRow, wrongInRow);
   // A failure is on record in the kiosk's log, why included; an answer is the checker's to record.
   QCOMPARE(kioskLog.events.size(), kind == int(Kind::Failed) ? 1 : 0);
-  if (kind == int(Kind::Failed)) QCOMPARE(kioskLog.events.first().kind, exit_check::ExitEventKind::CheckFailed);
+  if (kind == int(Kind::Failed))
+    QCOMPARE(kioskLog.events.first().kind, exit_check::ExitEventKind::CheckFailed);
   // Once answered, the timeout runs nothing a second time.
   scheduler.advanceTo(10 * host::SocketExitCodeCheck::kReplyTimeoutMs);
   QCoreApplication::processEvents();

@@ -4,7 +4,7 @@
 #include "support/slide_stage.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QtTest>
 
@@ -135,7 +135,7 @@ void BusinessFieldsPageTest::disposingDuringPauseLeavesLaterResetHarmless() {
   QWidget host;
   host.resize(slides::kSlideSize);
   // Kept alive after dispose so that the pending reset really runs against a disposed state.
-  std::unique_ptr<ui::ScreenState> base = BusinessFieldsPage().createState();
+  std::unique_ptr<ui::SurfaceState> base = BusinessFieldsPage().createState();
   auto* state = static_cast<State*>(base.get());
   state->setParent(&host);
   state->setGeometry(host.rect());

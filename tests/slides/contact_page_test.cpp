@@ -5,8 +5,8 @@
 #include "support/slide_stage.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
-#include "ui/time/curves.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/curves.h"
+#include "time/virtual_scheduler.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "slides/contact_texts.h"
+#include "paint/text_style.h"
 #include "support/test_registry.h"
-#include "ui/paint/text_style.h"
 
 #include <QtTest>
 

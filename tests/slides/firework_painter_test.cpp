@@ -1,7 +1,7 @@
 #include "slides/firework_painter.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QtTest>
 

@@ -213,9 +213,9 @@ void SloganTypingPageTest::disposalStopsEveryTickAndNextShowingStartsAgain() {
 
 void SloganTypingPageTest::inTheKioskEachShowingStartsWhenTheSlideScrollsIn() {
   testing_support::OffscreenKiosk kiosk;
-  auto* view = testing_support::carouselOf(kiosk)->pageController();
+  auto* view = testing_support::carouselOf(kiosk)->slideStrip();
   QList<double> builtAt;
-  connect(view, &ui::PagedView::pageBuilt, this, [&](int page) {
+  connect(view, &ui::SurfaceStrip::surfaceBuilt, this, [&](int page) {
     if (page == 1) builtAt << kiosk.scheduler().nowMs();
   });
   kiosk.advanceTo(4990);
@@ -232,7 +232,7 @@ void SloganTypingPageTest::inTheKioskEachShowingStartsWhenTheSlideScrollsIn() {
   // The wrap from the last slide scrolls back across this one: a new showing, from an empty line.
   kiosk.advanceTo(20400);
   QCOMPARE(builtAt.size(), 2);
-  const auto* again = static_cast<const State*>(view->pageState(1));
+  const auto* again = static_cast<const State*>(view->stateAt(1));
   QVERIFY(again);
   QCOMPARE(again->charCount(), int((kiosk.scheduler().nowMs() - builtAt.last()) / State::kTypingPeriodMs));
 }

@@ -1,14 +1,14 @@
 #include "slides/taviro_typing_page.h"
+#include "paint/glow_cache.h"
+#include "paint/text_run_masks.h"
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
 #include "support/slide_stage.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
 #include "support/typing_slide_checks.h"
-#include "ui/paint/glow_cache.h"
-#include "ui/paint/text_run_masks.h"
-#include "ui/time/curves.h"
-#include "ui/time/paint_flush.h"
+#include "time/curves.h"
+#include "time/paint_flush.h"
 
 #include <QtTest>
 

@@ -64,7 +64,7 @@ void ExitFlowTest::badgeIsTheSecondLayerAtItsCorner() {
            slides::kSlideSize.height() - SlideShowPageState::kBadgeBottomInset);
   const QObjectList& layers = carousel->children();
   const auto indexOf = [&](QObject* o) { return layers.indexOf(o); };
-  QVERIFY(indexOf(carousel->pageController()) < indexOf(badge));
+  QVERIFY(indexOf(carousel->slideStrip()) < indexOf(badge));
   QVERIFY(indexOf(badge) < indexOf(carousel->brandLabel()));
   // The badge's translucent black shows over the slide.
   const QImage frame = pictures.keep(kiosk.grab(), "badge-layer");
@@ -84,7 +84,7 @@ void ExitFlowTest::doubleTapStopsTheAdvanceAndOpensTheDialog() {
   // The countdown closes it 10 s after it opened; no advance happens before.
   kiosk.advanceTo(3000 + kOpenDelayMs + 9999);
   QCOMPARE(carousel->currentPage(), 0);
-  QCOMPARE(carousel->pageController()->offset(), 0.0);
+  QCOMPARE(carousel->slideStrip()->offset(), 0.0);
   QVERIFY(openDialog(kiosk));
 }
 
@@ -161,11 +161,11 @@ void ExitFlowTest::manyOpeningsLeaveOneAdvanceTimer() {
 void ExitFlowTest::slideKeepsAnimatingUnderTheDialog() {
   testing_support::FailurePictures pictures;
   OffscreenKiosk kiosk;
-  auto* view = carouselOf(kiosk)->pageController();
+  auto* view = carouselOf(kiosk)->slideStrip();
   int rebuilt = 0;
-  connect(view, &ui::PagedView::pageBuilt, this, [&] { ++rebuilt; });
+  connect(view, &ui::SurfaceStrip::surfaceBuilt, this, [&] { ++rebuilt; });
   kiosk.advanceTo(2500);
-  ui::ScreenState* slide = view->pageState(0);
+  ui::SurfaceState* slide = view->stateAt(0);
   doubleTapBadge(kiosk, 2500);
   // Left of the centred dialog, where the first slide's word shows.
   const QRect beside(0, 800, 300, 320);
@@ -174,7 +174,7 @@ void ExitFlowTest::slideKeepsAnimatingUnderTheDialog() {
   kiosk.advanceTo(3900);
   const QImage after = pictures.keep(kiosk.grab().copy(beside), "after");
   QVERIFY(openDialog(kiosk));
-  QCOMPARE(view->pageState(0), slide);
+  QCOMPARE(view->stateAt(0), slide);
   QCOMPARE(rebuilt, 0);
   QVERIFY(before != after);
 }

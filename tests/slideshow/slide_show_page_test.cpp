@@ -1,4 +1,5 @@
 #include "slideshow/slide_show_page.h"
+#include "paint/glow_cache.h"
 #include "slides/business_fields_page.h"
 #include "slides/contact_page.h"
 #include "slides/slogan_typing_page.h"
@@ -8,8 +9,7 @@
 #include "support/pixel_counts.h"
 #include "support/test_registry.h"
 #include "support/test_support.h"
-#include "ui/paint/glow_cache.h"
-#include "ui/time/curves.h"
+#include "time/curves.h"
 
 #include <QtTest>
 
@@ -29,9 +29,9 @@ constexpr double kMovement = SlideShowPageState::kMovementMs;
 constexpr double kCycle = kPages * kInterval;
 constexpr int kLastPage = kPages - 1;
 
-QString builtPages(OffscreenKiosk& kiosk) {
+QString builtIndices(OffscreenKiosk& kiosk) {
   QStringList pages;
-  for (int page : carouselOf(kiosk)->pageController()->builtPages()) pages << QString::number(page);
+  for (int page : carouselOf(kiosk)->slideStrip()->builtIndices()) pages << QString::number(page);
   return pages.join(',');
 }
 
@@ -77,16 +77,16 @@ void SlideShowPageTest::pagesAreBuiltOnlyWhileInView() {
   QFETCH(QString, built);
   OffscreenKiosk kiosk;
   kiosk.advanceTo(atMs);
-  QCOMPARE(builtPages(kiosk), built);
+  QCOMPARE(builtIndices(kiosk), built);
 }
 
 void SlideShowPageTest::everyShowingCreatesOneFreshStateAndWrapScrollsBackAcrossMiddlePages() {
   OffscreenKiosk kiosk;
   QStringList events;
-  auto* view = carouselOf(kiosk)->pageController();
-  connect(view, &ui::PagedView::pageBuilt, this,
+  auto* view = carouselOf(kiosk)->slideStrip();
+  connect(view, &ui::SurfaceStrip::surfaceBuilt, this,
           [&](int page) { events << QStringLiteral("+%1").arg(page); });
-  connect(view, &ui::PagedView::pageDisposed, this,
+  connect(view, &ui::SurfaceStrip::surfaceDisposed, this,
           [&](int page) { events << QStringLiteral("-%1").arg(page); });
   kiosk.advanceTo(kCycle + kMovement + 100);
   // Forward one page at a time, then the wrap builds each middle page on its way back to the first.
@@ -100,7 +100,7 @@ void SlideShowPageTest::everyShowingCreatesOneFreshStateAndWrapScrollsBackAcross
 
 void SlideShowPageTest::movementFollowsEaseInOutOver700ms() {
   OffscreenKiosk kiosk;
-  auto* view = carouselOf(kiosk)->pageController();
+  auto* view = carouselOf(kiosk)->slideStrip();
   const double width = view->width();
   // Several points of the curve, so that a linear or late-starting movement fails. Frames fall on
   // multiples of 1000/60 ms, and every instant here is one.
@@ -147,8 +147,8 @@ void SlideShowPageTest::windowLockIsSentOnceAfterFirstFrameInOrder() {
 void SlideShowPageTest::userInputDoesNotMovePages() {
   OffscreenKiosk kiosk;
   kiosk.advanceTo(1000);
-  auto* view = carouselOf(kiosk)->pageController();
-  QWidget* page = view->pageState(0);
+  auto* view = carouselOf(kiosk)->slideStrip();
+  QWidget* page = view->stateAt(0);
   QTest::mousePress(page, Qt::LeftButton, {}, QPoint(900, 900));
   QTest::mouseMove(page, QPoint(100, 900));
   QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(100, 900));
@@ -162,7 +162,7 @@ void SlideShowPageTest::userInputDoesNotMovePages() {
     QTest::keyClick(&kiosk.window(), key);
   kiosk.advanceTo(kInterval - 1);
   QCOMPARE(view->offset(), 0.0);
-  QCOMPARE(builtPages(kiosk), QStringLiteral("0"));
+  QCOMPARE(builtIndices(kiosk), QStringLiteral("0"));
   QCOMPARE(carouselOf(kiosk)->currentPage(), 0);
 }
 
@@ -186,7 +186,7 @@ void SlideShowPageTest::longRunKeepsRegistrationsBounded() {
   const int afterOneCycle = kiosk.scheduler().registeredCount();
   kiosk.advanceTo(30 * kCycle + kInterval / 2);
   QCOMPARE(kiosk.scheduler().registeredCount(), afterOneCycle);
-  QCOMPARE(builtPages(kiosk), QStringLiteral("0"));
+  QCOMPARE(builtIndices(kiosk), QStringLiteral("0"));
 }
 
 void SlideShowPageTest::contactGlowsAreBlurredBeforeTheContactSlideMounts() {
@@ -197,7 +197,7 @@ void SlideShowPageTest::contactGlowsAreBlurredBeforeTheContactSlideMounts() {
   QVERIFY(glows.size() > 1);
   // The contact slide is the last page: it mounts when the movement onto it starts.
   kiosk.advanceTo(kLastPage * kInterval - 1);
-  QCOMPARE(builtPages(kiosk), QString::number(kLastPage - 1));
+  QCOMPARE(builtIndices(kiosk), QString::number(kLastPage - 1));
   const qint64 blurs = cache.blursComputed();
   for (const ui::GlowRequest& glow : glows) cache.glow(glow.text, glow.font, glow.blurRadius, 1.0);
   QCOMPARE(cache.blursComputed(), blurs);

@@ -1,7 +1,7 @@
 #include "slideshow/time_display.h"
 #include "support/paint_spy.h"
 #include "support/test_registry.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QtTest>
 
@@ -25,14 +25,14 @@ struct BadgeHarness {
   ui::VirtualScheduler scheduler;
   QWidget host;
   int doubleTaps = 0;
-  ui::MountedScreen badge;
+  ui::MountedSurface badge;
 
   explicit BadgeHarness(bool enabled = true) {
     host.resize(400, 200);
     TimeDisplay description;
     description.onDoubleTap = [this] { ++doubleTaps; };
     description.enabled = enabled;
-    badge = ui::MountedScreen(description, &host, {.scheduler = &scheduler});
+    badge = ui::MountedSurface(description, &host, {.scheduler = &scheduler});
     state()->anchorBottomRightAt(QPoint(376, 182));
     host.show();
   }
@@ -209,7 +209,7 @@ void TimeDisplayTest::noTickAfterDispose() {
   ui::VirtualScheduler scheduler;
   QWidget host;
   const TimeDisplay description;
-  std::unique_ptr<ui::ScreenState> state = description.createState();
+  std::unique_ptr<ui::SurfaceState> state = description.createState();
   auto* badge = static_cast<TimeDisplayState*>(state.get());
   badge->setParent(&host);
   badge->setServices({.scheduler = &scheduler});

@@ -301,10 +301,10 @@ void InputStorm::_check() {
     return _fail(
         QStringLiteral("page %1 where the advance timer put page %2").arg(c->currentPage()).arg(_page));
   // A stray second advance timer would move the page off the model's schedule.
-  const double settledOffset = double(_page) * c->pageController()->width();
-  if (_now() - _lastAdvanceMs >= kSettledAfterMs && qAbs(c->pageController()->offset() - settledOffset) > 0.5)
+  const double settledOffset = double(_page) * c->slideStrip()->width();
+  if (_now() - _lastAdvanceMs >= kSettledAfterMs && qAbs(c->slideStrip()->offset() - settledOffset) > 0.5)
     return _fail(QStringLiteral("the view rests at offset %1, not %2")
-                     .arg(c->pageController()->offset())
+                     .arg(c->slideStrip()->offset())
                      .arg(settledOffset));
   if (c->isDialogOpen() != (_dialogOpen || _exitAtMs.has_value()))
     return _fail(QStringLiteral("the carousel's dialog flag is %1").arg(c->isDialogOpen()));

@@ -5,6 +5,7 @@
 // all of it.
 
 #include "exit_check/event_log.h"
+#include "exit_check/exit_code_check.h"
 
 #include <QList>
 

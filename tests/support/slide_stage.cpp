@@ -6,17 +6,17 @@
 
 namespace testing_support {
 
-SlideStage::SlideStage(const ui::Screen& slide, int framesPerSecond)
+SlideStage::SlideStage(const ui::Surface& slide, int framesPerSecond)
     : _slide(slide), _scheduler(QDateTime(QDate(2026, 1, 1), QTime(12, 0)), framesPerSecond) {
   _host.resize(kSize);
-  _mounted = ui::MountedScreen(_slide, &_host, {.scheduler = &_scheduler});
+  _mounted = ui::MountedSurface(_slide, &_host, {.scheduler = &_scheduler});
 }
 
 SlideStage::~SlideStage() { _mounted.reset(); }
 
 void SlideStage::remount() {
   _mounted.reset();
-  _mounted = ui::MountedScreen(_slide, &_host, {.scheduler = &_scheduler});
+  _mounted = ui::MountedSurface(_slide, &_host, {.scheduler = &_scheduler});
 }
 
 void SlideStage::show() {

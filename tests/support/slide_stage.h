@@ -5,8 +5,8 @@
 
 #include "slides/slide_size.h"
 #include "support/pixel_counts.h"
-#include "ui/screen.h"
-#include "ui/time/virtual_scheduler.h"
+#include "surface/surface.h"
+#include "time/virtual_scheduler.h"
 
 #include <QImage>
 #include <QRegion>
@@ -18,7 +18,7 @@ class SlideStage {
  public:
   static constexpr QSize kSize = slides::kSlideSize;
 
-  explicit SlideStage(const ui::Screen& slide, int framesPerSecond = ui::VirtualScheduler::kFramesPerSecond);
+  explicit SlideStage(const ui::Surface& slide, int framesPerSecond = ui::VirtualScheduler::kFramesPerSecond);
   ~SlideStage();
 
   template <typename State>
@@ -41,10 +41,10 @@ class SlideStage {
   QImage grab();
 
  private:
-  const ui::Screen& _slide;
+  const ui::Surface& _slide;
   ui::VirtualScheduler _scheduler;
   QWidget _host;
-  ui::MountedScreen _mounted;
+  ui::MountedSurface _mounted;
 };
 
 }  // namespace testing_support

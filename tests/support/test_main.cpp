@@ -1,5 +1,5 @@
 // The suite's one program: `kiosk_tests <name> [Qt Test arguments]` runs the
-// test registered under name (ui/time/scheduler_test); without a name it
+// test registered under name (time/scheduler_test); without a name it
 // lists them.
 
 #include "support/test_registry.h"

@@ -1,14 +1,14 @@
 #pragma once
 
 // Every unit and picture test class registers itself here under its file's
-// path below tests/ (tests/ui/time/scheduler_test.cpp is ui/time/scheduler_test),
+// path below tests/ (tests/time/scheduler_test.cpp is time/scheduler_test),
 // and one executable runs the test its first argument names: the suite is
 // compiled into one program and linked once, and each test still runs in a
 // process of its own with the application its file asks for.
 //
 // The suite's files are compiled several to a unit, so everything a file
 // declares after its includes, its registration too, lives in a namespace named
-// after its path (ui_time_scheduler_test); only Q_DECLARE_METATYPE and the
+// after its path (time_scheduler_test); only Q_DECLARE_METATYPE and the
 // file's .moc include stand outside it, at global scope, where they must be.
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "host/process_exit.h"
 #include "host/window_controller.h"
 #include "host/window_size_service.h"
-#include "ui/time/virtual_scheduler.h"
+#include "time/virtual_scheduler.h"
 
 #include <QImage>
 #include <QStringList>

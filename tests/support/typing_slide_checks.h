@@ -12,7 +12,7 @@ namespace testing_support {
 // A state disposed at `disposeAtMs` types and pulses no further, and the next
 // showing starts from the beginning with the pulse at rest.
 template <typename State>
-void checkDisposalStopsEveryTickAndNextShowingStartsAgain(const ui::Screen& slide, double disposeAtMs,
+void checkDisposalStopsEveryTickAndNextShowingStartsAgain(const ui::Surface& slide, double disposeAtMs,
                                                           int (State::*typed)() const) {
   SlideStage stage(slide);
   // A second state, created and disposed by hand so that it can be inspected after its disposal.

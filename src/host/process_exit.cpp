@@ -1,9 +1,0 @@
-#include "host/process_exit.h"
-
-#include <QCoreApplication>
-
-namespace host {
-
-void QtProcessExit::exit(int status) { QCoreApplication::exit(status); }
-
-}  // namespace host
