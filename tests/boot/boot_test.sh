@@ -108,7 +108,7 @@ declare -A CASES=(
   [x11-soak]="x11 1080x1920 0 soak"
   [wayland-soak]="wayland 1080x1920 0 soak"
   [wayland-vga]="wayland 1080x1920 0 undrivable"
-  # Not default cases: about 8 min each here (two minutes of CPU sums, a tap's minute).
+  # Not default cases: about 7 min each here (414 s; two minutes of CPU sums, a tap's minute).
   [x11-hours]="x11 1080x1920 0 hours"
   [wayland-hours]="wayland 1080x1920 0 hours"
   [arm64-x11]="x11 1080x1920 0 exit"
