@@ -24,7 +24,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   qt6-qpa-plugins
-  libsodium-dev libbenchmark-dev libsystemd-dev libxcb1-dev libxcb-dpms0-dev libxcb-randr0-dev libxcb-xinput-dev
+  libsodium-dev libbenchmark-dev libsystemd-dev libxcb1-dev libxcb-dpms0-dev libxcb-randr0-dev libxcb-xinput-dev libseat-dev
   fonts-noto-cjk
   xvfb xauth xdotool x11-utils libx11-dev x11-xserver-utils xinput imagemagick bc socat
   # The package (debhelper builds it from debian/), its sessions and their
@@ -43,7 +43,7 @@ if $arm64; then
     crossbuild-essential-arm64 binutils-aarch64-linux-gnu qemu-user-static
     qt6-base-dev:arm64 qt6-base-private-dev:arm64 libqt6opengl6-dev:arm64 libgl-dev:arm64
     libsodium-dev:arm64 libsystemd-dev:arm64 libxcb1-dev:arm64 libxcb-dpms0-dev:arm64
-    libxcb-randr0-dev:arm64 libxcb-xinput-dev:arm64 libx11-dev:arm64
+    libxcb-randr0-dev:arm64 libxcb-xinput-dev:arm64 libseat-dev:arm64 libx11-dev:arm64
     qemu-system-arm cpio
   )
 fi

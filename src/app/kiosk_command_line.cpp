@@ -65,7 +65,21 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
           "do) instead of checking the settings file's codeHash itself; a checker that cannot be "
           "reached accepts no code."),
       QStringLiteral("PATH"));
-  parser.addOptions({help, version, config, check, rotation, exitCheck});
+  const QCommandLineOption leave(
+      QStringLiteral("leave-when-closed"),
+      QStringLiteral("When the panel goes dark outside the opening hours, exit with status %1, so that the "
+                     "session powers the output off (Wayland).")
+          .arg(kClosedStatus));
+  const QCommandLineOption litByTouch(
+      QStringLiteral("lit-by-touch"),
+      QStringLiteral("Start lit for a touch's minute even outside the opening hours."));
+  const QCommandLineOption wait(
+      QStringLiteral("wait-while-closed"),
+      QStringLiteral("Without a window: while the settings' opening hours say closed, tell the service "
+                     "manager so and keep its watchdog fed; exit 0 at opening (at once when open), or %1 "
+                     "at a press on an input device of the seat.")
+          .arg(kTouchedStatus));
+  parser.addOptions({help, version, config, check, rotation, exitCheck, leave, litByTouch, wait});
   parser.addPositionalArgument(QStringLiteral("FILE"),
                                QStringLiteral("With --check-config: the file to check."),
                                QStringLiteral("[--check-config [FILE]]"));
@@ -88,12 +102,16 @@ KioskCommand parseKioskCommandLine(const QStringList& arguments) {
     return usageError(QStringLiteral("--check-config and --print-rotation: give one"));
   if (!parser.isSet(check)) {
     if (!files.isEmpty()) return usageError(QStringLiteral("unexpected argument '%1'").arg(files.first()));
-    const auto action =
-        parser.isSet(rotation) ? KioskCommand::Action::PrintRotation : KioskCommand::Action::Run;
+    const auto action = parser.isSet(rotation) ? KioskCommand::Action::PrintRotation
+                        : parser.isSet(wait)   ? KioskCommand::Action::WaitWhileClosed
+                                               : KioskCommand::Action::Run;
     const QStringList sockets = parser.values(exitCheck);
     if (sockets.size() > 1 || (sockets.size() == 1 && sockets.first().isEmpty()))
       return usageError(QStringLiteral("--exit-check-socket takes one PATH"));
-    return {action, configPath, sockets.value(0), {}, {}, 0};
+    KioskCommand command{action, configPath, sockets.value(0), {}, {}, 0};
+    command.leaveWhenClosed = parser.isSet(leave);
+    command.litByTouch = parser.isSet(litByTouch);
+    return command;
   }
   if (files.size() > 1) return usageError(QStringLiteral("--check-config takes one FILE at most"));
   if (!files.isEmpty() && !configs.isEmpty())

@@ -5,7 +5,9 @@
 // [FILE] checks a settings file exactly as start-up does and ends;
 // --print-rotation prints that file's [display] rotate for a session that
 // turns the output before the kiosk maps; --exit-check-socket PATH has the
-// exit dialog ask the root-side checker there; --help and
+// exit dialog ask the root-side checker there; --leave-when-closed and
+// --lit-by-touch, and --wait-while-closed, are the Wayland session's ways
+// through the opening hours (see closed_wait.h); --help and
 // --version print and end; anything else is a usage error. It is parsed
 // before any application object exists, so only running the kiosk needs a
 // display.
@@ -21,18 +23,26 @@ namespace app {
 // A settings file the kiosk refuses, and a command line it cannot follow.
 inline constexpr int kConfigErrorStatus = 2;
 inline constexpr int kUsageErrorStatus = 2;
+// --leave-when-closed: the kiosk left because the shop closed, so that the
+// session can power the output off. The session checks the hours itself, so
+// that the same status forged while the shop is open only restarts the kiosk.
+inline constexpr int kClosedStatus = 3;
+// --wait-while-closed: a press on an input device ended the wait.
+inline constexpr int kTouchedStatus = 4;
 inline const QString kKioskProgram = QStringLiteral("taviro-kiosk");
 // The user the boot sessions run the kiosk as.
 inline const QByteArray kKioskUser = QByteArrayLiteral("taviro-kiosk");
 
 struct KioskCommand {
-  enum class Action { Run, CheckConfig, PrintRotation, Exit };
+  enum class Action { Run, CheckConfig, PrintRotation, WaitWhileClosed, Exit };
   Action action = Action::Run;
   QString configPath;       // Run, PrintRotation: the settings file to read; CheckConfig: the file to check
   QString exitCheckSocket;  // Run: the root-side checker's socket; empty: check the settings' hash here
   QString output;           // Exit: for standard output
   QString error;            // Exit: for standard error
   int status = 0;           // Exit
+  bool leaveWhenClosed = false;  // Run: leave with kClosedStatus when the panel goes dark
+  bool litByTouch = false;       // Run: start lit for a touch's minute, even while closed
 };
 
 // `arguments` as the process got them, the program first.

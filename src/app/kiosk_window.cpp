@@ -18,6 +18,11 @@ void KioskWindow::installRoot(const ui::Surface& root, const ui::SurfaceServices
   _root.state()->setGeometry(designRect());
 }
 
+void KioskWindow::removeRoot() {
+  _root.reset();
+  update();
+}
+
 void KioskWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 }  // namespace app

@@ -19,6 +19,8 @@ class KioskWindow final : public host::FittingWindow {
   // Mounts the application root with the services every surface in it may
   // use; the toolkit paints it from the next frame.
   void installRoot(const ui::Surface& root, const ui::SurfaceServices& services);
+  // Unmounts the root: the window shows black and nothing in it runs.
+  void removeRoot();
   ui::SurfaceState* root() const { return _root.state(); }
 
  protected:

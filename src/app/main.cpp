@@ -3,10 +3,12 @@
 // may hold the deployer's settings file unless --config names one, and the
 // service manager's NOTIFY_SOCKET, WATCHDOG_USEC and WATCHDOG_PID.
 
+#include "app/closed_wait.h"
 #include "app/kiosk_command_line.h"
 #include "app/kiosk_startup.h"
 #include "app/kiosk_window.h"
 #include "app/report_slides_on_screen.h"
+#include "app/shop_hours.h"
 #include "app/taviro_kiosk_app.h"
 #include "exit_check/journal_event_log.h"
 #include "exit_check/rate_limited_event_log.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
   if (command.action == app::KioskCommand::Action::CheckConfig ||
       command.action == app::KioskCommand::Action::PrintRotation)
     return app::runConfigCheck(command, argc, argv);
+  if (command.action == app::KioskCommand::Action::WaitWhileClosed)
+    return app::runClosedWait(command, argc, argv);
   // The kiosk sets its output's scale itself ([display] scale); Qt's global
   // factor would multiply it.
   qunsetenv("QT_SCALE_FACTOR");
@@ -83,13 +87,38 @@ int main(int argc, char** argv) {
   cursor.start();
   host::keepScreenAwake();
 
+  const app::ShopHours* hoursSeen = nullptr;
+  app::ShopHours hours(
+      scheduler, config->hours, reporter,
+      [&window, &root, &services, &reporter, &scheduler, &hoursSeen,
+       leave = command.leaveWhenClosed](bool lit) {
+        // The session powers the output off once the kiosk and its compositor
+        // are gone; close to opening the kiosk stays, black, to be on time.
+        const QDateTime until = hoursSeen ? hoursSeen->watch().until() : QDateTime();
+        if (!lit && leave &&
+            (!until.isValid() || scheduler.currentLocalDateTime().msecsTo(until) > app::kStayBeforeOpeningMs))
+          return QApplication::exit(app::kClosedStatus);
+        if (!lit) return window.removeRoot();
+        window.installRoot(root, services);
+        app::reportSlidesOnScreen(window, reporter);
+      });
+  hoursSeen = &hours;
+
   host::QtWindowController controller(&window);
   host::QtDisplayInfo displays;
-  app::startKiosk(controller, displays, [&window, &root, &services, &reporter] {
-    window.installRoot(root, services);
-    app::reportSlidesOnScreen(window, reporter);
-    reporter.start();
-  });
+  app::startKiosk(
+      controller, displays, [&window, &root, &services, &reporter, &hours, &scheduler, &command, &config] {
+        // Started while closed, the first frame is black: no slide flashes up
+        // before the panel goes dark.
+        if (command.litByTouch ||
+            settings::openingStateAt(config->hours, scheduler.currentLocalDateTime()).open) {
+          window.installRoot(root, services);
+          app::reportSlidesOnScreen(window, reporter);
+        }
+        reporter.start();
+        // After the first frame, which tells the service manager the kiosk is up.
+        scheduler.addPostFrameCallback(&hours, [&hours, lit = command.litByTouch] { hours.start(lit); });
+      });
 
   const int status = QApplication::exec();
   return status;

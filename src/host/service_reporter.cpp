@@ -36,11 +36,21 @@ int ServiceReporter::watchdogPeriodMs(std::chrono::microseconds interval) {
 
 void ServiceReporter::start() {
   if (!_notifier.isListening()) return;
+  _startPings();
+  _awaitFirstFrameOnScreen();
+}
+
+void ServiceReporter::startWatchdogOnly() {
+  if (!_notifier.isListening()) return;
+  if (_startPings()) _notifier.notify(kAlive);
+}
+
+bool ServiceReporter::_startPings() {
   const auto interval = _notifier.watchdogInterval();
   _watched = interval.count() > 0;
   if (_watched)
     _scheduler.startPeriodic(this, watchdogPeriodMs(interval), [this] { _notifier.notify(kAlive); });
-  _awaitFirstFrameOnScreen();
+  return _watched;
 }
 
 // Frames may be painted before the window is mapped; only one painted while
@@ -56,8 +66,9 @@ void ServiceReporter::_awaitFirstFrameOnScreen() {
   });
 }
 
-void ServiceReporter::showSlide(int page, int pageCount) {
-  const QByteArray status = slideStatus(page, pageCount);
+void ServiceReporter::showSlide(int page, int pageCount) { showStatus(slideStatus(page, pageCount)); }
+
+void ServiceReporter::showStatus(const QByteArray& status) {
   if (status == _status) return;
   _status = status;
   if (_notifier.isListening()) _notifier.notify("STATUS=" + status);

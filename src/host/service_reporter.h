@@ -29,8 +29,13 @@ class ServiceReporter final : public QObject {
                   QObject* parent = nullptr);
 
   void start();
+  // The pings alone, for a process without a window (READY=1 came earlier,
+  // from the kiosk's first frame).
+  void startWatchdogOnly();
   // Names the slide on screen in the status, once for each change.
   void showSlide(int page, int pageCount);
+  // Any other status line (the shop closed), once for each change.
+  void showStatus(const QByteArray& status);
 
   static QByteArray slideStatus(int page, int pageCount);
   // A slow or busy box may be this many pings late less one before the
@@ -40,6 +45,7 @@ class ServiceReporter final : public QObject {
 
  private:
   void _awaitFirstFrameOnScreen();
+  bool _startPings();
 
   ui::Scheduler& _scheduler;
   ServiceNotifier& _notifier;

@@ -29,6 +29,7 @@ const QString kDisplaySection = QStringLiteral("display");
 const QString kCursorKey = QStringLiteral("cursor");
 const QString kScaleKey = QStringLiteral("scale");
 const QString kRotateKey = QStringLiteral("rotate");
+const QString kHoursSection = QStringLiteral("hours");
 constexpr mode_t kNewFileMode = 0600;
 constexpr mode_t kModeBits = 07777;
 
@@ -37,10 +38,17 @@ struct SectionKeys {
   QStringList keys;
 };
 
+QStringList weekdayKeys() {
+  QStringList keys;
+  for (const char* key : kWeekdayKeys) keys << QString::fromLatin1(key);
+  return keys;
+}
+
 const QList<SectionKeys>& schema() {
   static const QList<SectionKeys> sections{{kExitSection, {kCodeHashKey, kWrongCodeLimitKey}},
                                            {kContactSection, {kPhoneKey, kWebKey}},
-                                           {kDisplaySection, {kCursorKey, kScaleKey, kRotateKey}}};
+                                           {kDisplaySection, {kCursorKey, kScaleKey, kRotateKey}},
+                                           {kHoursSection, weekdayKeys()}};
   return sections;
 }
 
@@ -136,6 +144,8 @@ QString valueProblem(const IniItem& item, KioskConfig& config, HashCheck hashChe
     return scaleProblem(item.value, &config.scale);
   } else if (item.key == kRotateKey) {
     return rotationProblem(item.value, &config.rotation);
+  } else if (const qsizetype day = weekdayKeys().indexOf(item.key); day >= 0) {
+    return dayHoursProblem(item.key, item.value, &config.hours.days[size_t(day)]);
   }
   return {};
 }

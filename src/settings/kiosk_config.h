@@ -2,13 +2,14 @@
 
 // The deployer's settings file, read strictly: [exit] codeHash (a libsodium
 // password hash of the exit code) and wrongCodeLimit, [contact] phone and
-// web, [display] cursor, scale and rotate. A missing file or key means the default; anything
-// else that is not exactly right stops the load with one line that names the
-// file, the line and the problem.
+// web, [display] cursor, scale and rotate, [hours] one line per weekday. A missing file or key means the
+// default; anything else that is not exactly right stops the load with one line that names the file, the line
+// and the problem.
 
 #include "settings/contact_texts.h"
 #include "settings/display_settings.h"
 #include "settings/exit_code_setting.h"
+#include "settings/opening_hours.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,8 +25,9 @@ struct KioskConfig {
   ContactTexts contact;
   int wrongCodeLimit = 0;  // [exit] wrongCodeLimit; 0: no limit
   CursorMode cursor = CursorMode::Auto;
-  ScaleChoice scale;  // [display] scale
-  int rotation = 0;   // [display] rotate: how the panel is mounted, clockwise degrees
+  ScaleChoice scale;   // [display] scale
+  int rotation = 0;    // [display] rotate: how the panel is mounted, clockwise degrees
+  OpeningHours hours;  // [hours]: open around the clock unless told otherwise
 };
 
 struct KioskConfigLoad {

@@ -22,6 +22,7 @@ class KioskCommandLineTest : public QObject {
   void parses_data();
   void parses();
   void checkConfigDefaultsToTheFileStartUpReads();
+  void hoursFlagsReachTheRun();
   void checkedFileBeforeReading_data();
   void checkedFileBeforeReading();
 
@@ -142,6 +143,21 @@ void KioskCommandLineTest::parses_data() {
       << app::kUsageErrorStatus << "--exit-check-socket takes one PATH"
       << ""
       << "";
+  QTest::newRow("the wait while closed reads the given file")
+      << QStringList{"--config", "/tmp/k.conf", "--wait-while-closed"} << Action::WaitWhileClosed << 0 << ""
+      << "/tmp/k.conf"
+      << "";
+}
+
+void KioskCommandLineTest::hoursFlagsReachTheRun() {
+  const app::KioskCommand plain = app::parseKioskCommandLine({"taviro-kiosk", "--config", "/tmp/k.conf"});
+  QVERIFY(!plain.leaveWhenClosed);
+  QVERIFY(!plain.litByTouch);
+  const app::KioskCommand session = app::parseKioskCommandLine(
+      {"taviro-kiosk", "--config", "/tmp/k.conf", "--leave-when-closed", "--lit-by-touch"});
+  QCOMPARE(session.action, Action::Run);
+  QVERIFY(session.leaveWhenClosed);
+  QVERIFY(session.litByTouch);
 }
 
 void KioskCommandLineTest::parses() {

@@ -133,6 +133,9 @@ declare -A CASES=(
   [wayland-vga]="wayland 1080x1920 0 undrivable"
   [fleet]="x11 1080x1920 0 fleet,exit"
   [power]="x11 1080x1920 0 power"
+  # Not default cases: about 7 min each here (414 s; two minutes of CPU sums, a tap's minute).
+  [x11-hours]="x11 1080x1920 0 hours"
+  [wayland-hours]="wayland 1080x1920 0 hours"
   [arm64-x11]="x11 1080x1920 0 exit"
   [arm64-wayland]="wayland 1080x1920 0 exit"
 )
@@ -149,6 +152,21 @@ for name in "${cases[@]}"; do
   cp -p "$WORK/kiosk.conf" "$settings"
   # The package's file holds a [display] section of commented keys already.
   [ "$rotation" = 0 ] || sed -i "/^\[display\]/a rotate = $rotation" "$settings"
+  hours=()
+  if [[ $steps == *hours* ]]; then
+    # Closed one hour a day, 12 hours from now on the box's clock (this
+    # machine's, through the emulated RTC), so that the box boots open
+    # whenever the test runs; the step sets the clock across both ends.
+    closing=$(( ($(date -u +%-H) + 12) % 24 ))
+    [ "$closing" != 23 ] || closing=22
+    opening=$(printf '%02d:00' $((closing + 1)))
+    closing=$(printf '%02d:00' "$closing")
+    # The package's file ends with its [hours] section of commented keys.
+    for day in monday tuesday wednesday thursday friday saturday sunday; do
+      echo "$day = $opening-$closing" >>"$settings"
+    done
+    hours=(--closing "$closing" --opening "$opening")
+  fi
   root=$WORK/root
   fleet=()
   if [ -n "${CASE_REPOSITORY[$name]:-}" ]; then
@@ -166,7 +184,7 @@ for name in "${cases[@]}"; do
     --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
     --image "$WORK/$name/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \
-    --arch "$BOOT_ARCH" "${UPGRADE_ARGS[@]}" "${fleet[@]}" \
+    --arch "$BOOT_ARCH" "${UPGRADE_ARGS[@]}" "${fleet[@]}" "${hours[@]}" \
     || status=1
   rm -f "$WORK/$name/disk.img" "$WORK/$name/repository.img"
   phase "$name: boot and checks"

@@ -70,6 +70,15 @@ class Screen:
     def is_black(self):
         return not any(self._pixels[::997])
 
+    def is_dark(self):
+        """Black, or black but for the grey line QEMU draws where the guest
+        has turned the output off ("Display output is not active.")."""
+        if self.is_black():
+            return True
+        grey = bytes((170, 170, 170))
+        lit = [self._pixels[i:i + 3] for i in range(0, len(self._pixels), 3) if any(self._pixels[i:i + 3])]
+        return len(lit) < self.width * self.height // 1000 and all(pixel == grey for pixel in lit)
+
 
 def colour_near(actual, expected, tolerance=COLOUR_TOLERANCE):
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))

@@ -28,6 +28,13 @@ technician do to it, looking at the real screen and the real journal:
              failed with cage's own error line and the launcher's reason in
              its journal and status, tty1 shows its login prompt, nothing
              restarts it; systemctl restart counts five tries afresh
+  hours      ([hours] in kiosk.conf before boot, closed one hour a day) the
+             box's clock set to shortly before closing: across closing the
+             panel goes dark (the X server's DPMS Off, the DRM connector's
+             dpms Off, a black screendump), the unit says "Closed until" and
+             the journal TAVIRO_EVENT=closed; the unit's CPU over a minute
+             closed and open; a tap lights the slides for a minute, then dark
+             again; across opening the first slide is back within 5 s
   soak       (by name: x11-soak, wayland-soak) the same run for
              BOOT_SOAK_MINUTES (default 180), sampled each minute: the
              kiosk's and the display server's resident memory, threads and
@@ -140,6 +147,12 @@ UPGRADE_BACK_SECONDS = 10
 UPGRADE_APT_SECONDS = 600
 # What wlroots logged at every touch while it tried a hardware cursor.
 CURSOR_FORMAT_LINE = "Failed to pick cursor format"
+# The X11 session's cookie, for a look at its server as the kiosk's user.
+XAUTHORITY = "/run/taviro-kiosk/Xauthority"
+# How long the unit's CPU is summed, closed and open.
+HOURS_CPU_SECONDS = 60
+# At opening the slide must be back this soon, the minute's look included.
+OPENING_SECONDS = 5
 # systemd-analyze security's verdict the units must keep.
 EXPOSURE_AT_MOST = 3.0
 # A fleet box (fleet.sh): where its stick is mounted, the package in the
@@ -657,6 +670,106 @@ class SessionCheck:
         self.ok(f"checker unit: {exposure.strip()}")
         self.figure("checker step", time.monotonic() - since)
 
+    # ---- opening hours --------------------------------------------------
+
+    def panel_power(self):
+        """The X server's DPMS state (X11) and every connected DRM connector's dpms."""
+        xset = ""
+        if self.session == "x11":
+            dpms = self.vm.shell(f"runuser -u {KIOSK_USER} -- env DISPLAY=:0 XAUTHORITY={XAUTHORITY} xset q "
+                                 "2>&1 | sed -n '/DPMS/,$p'")[1]
+            self.last_dpms = " / ".join(line.strip() for line in dpms.splitlines())
+            xset = next((line.strip() for line in dpms.splitlines() if "Monitor is" in line), "")
+        connectors = self.vm.must("for c in /sys/class/drm/card*-*; do [ \"$(cat $c/status)\" = connected ] "
+                                  "&& cat $c/dpms; done; :").split()
+        return xset, connectors
+
+    def dark(self):
+        xset, connectors = self.panel_power()
+        self.last_screen = self.vm.screendump()
+        off = connectors and all(state == "Off" for state in connectors)
+        x_off = self.session != "x11" or xset == "Monitor is Off"
+        return (x_off and off and self.last_screen.is_dark()) and (xset, connectors)
+
+    def lit(self):
+        xset, connectors = self.panel_power()
+        # Lit, the X server's DPMS is disabled again: xset names no monitor state.
+        return xset != "Monitor is Off" and all(state == "On" for state in connectors) and \
+            self.slide_on_screen() and (xset, connectors)
+
+    def box_clock(self, when):
+        """Sets the box's wall clock to `when` (date -s syntax), today."""
+        self.vm.must(f"timedatectl set-ntp false 2>/dev/null; date -s '{when}' >/dev/null")
+
+    def unit_cpu_seconds(self, seconds):
+        def cpu():
+            return int(self.vm.must(f"systemctl show -p CPUUsageNSec --value {UNIT}")) / 1e9
+        start = cpu()
+        time.sleep(seconds)
+        return cpu() - start
+
+    def minutes_before(self, hhmm, minutes, seconds=0):
+        hh, mm = (int(n) for n in hhmm.split(":"))
+        total = ((hh * 60 + mm) * 60 - minutes * 60 - seconds) % (24 * 3600)
+        return f"{total // 3600:02d}:{total // 60 % 60:02d}:{total % 60:02d}"
+
+    def hours(self, state, closing, opening):
+        """`closing` and `opening` as HH:MM, an hour apart, every day."""
+        self.box_clock(self.minutes_before(closing, 2, 30))
+        wait_for("the slides before closing", 10, self.lit, 1.0)
+        open_cpu = self.unit_cpu_seconds(HOURS_CPU_SECONDS)
+        since = time.monotonic()
+        try:
+            power = wait_for(f"the panel dark after {closing}", 150, self.dark, 1.0)
+        except BootTestFailure as error:
+            raise BootTestFailure(f"{error}; xset q: {getattr(self, 'last_dpms', '')}; DRM connectors: "
+                                  f"{' '.join(self.panel_power()[1])}")
+        closed_at = float(self.vm.must(f"date -d '{closing}' +%s"))
+        self.figure("the closing time to a dark panel", float(self.vm.must("date +%s.%N")) - closed_at)
+        self.ok(f"closed: {power[0] or 'no X server'}, DRM connectors {' '.join(power[1])}, the screendump dark "
+                f"({'black' if self.last_screen.is_black() else 'QEMU: the output is not active'})")
+        status = self.unit()["StatusText"]
+        if not status.startswith(f"Closed until ") or not status.endswith(opening):
+            raise BootTestFailure(f"the unit's status text while closed is {status!r}")
+        event = self.vm.must("journalctl -b --no-pager -o export TAVIRO_EVENT=closed | grep -a '^TAVIRO_UNTIL='")
+        self.ok(f"status \"{status}\", journal TAVIRO_EVENT=closed {event.splitlines()[-1]}")
+        closed_cpu = self.unit_cpu_seconds(HOURS_CPU_SECONDS)
+        print(f"boot-test: {self.name}: the unit's CPU over {HOURS_CPU_SECONDS} s: open {open_cpu:.2f} s, "
+              f"closed {closed_cpu:.2f} s", flush=True)
+        if closed_cpu >= open_cpu:
+            raise BootTestFailure("the closed kiosk took as much CPU as the open one")
+        if self.unit()["InvocationID"] != state["InvocationID"]:
+            raise BootTestFailure("closing restarted the unit")
+        # A tap lights the slides for a minute.
+        self.tap(540, 960)
+        tapped = time.monotonic()
+        wait_for("the slides after a tap", 20, self.lit, 0.5)
+        self.figure("a tap to the slides on screen", time.monotonic() - tapped)
+        time.sleep(max(0.0, tapped + 50 - time.monotonic()))
+        # A slide in its movement is no slide at rest: a few looks.
+        wait_for("the slides still on screen 50 s after the tap", 4, self.lit, 0.25)
+        if time.monotonic() - tapped > 56:
+            raise BootTestFailure("the look 50 s after the tap came too late to tell")
+        wait_for("the panel dark again after the tap's minute", 40, self.dark, 1.0)
+        self.figure("a tap to a dark panel again", time.monotonic() - tapped)
+        # Across opening: the first slide within 5 s of the box's clock at the opening time.
+        # Far enough ahead for the minute's look to see it before opening.
+        self.box_clock(self.minutes_before(opening, 1, 30))
+        opening_at = float(self.vm.must(f"date -d '{opening}' +%s"))
+        wait_for("the panel lit after opening", 150, self.lit, 0.25)
+        late = float(self.vm.must("date +%s.%N")) - opening_at
+        if late < 0:
+            raise BootTestFailure(f"the panel was lit {-late:.1f} s before opening")
+        shown = slide_shown(self.last_screen, self.panel)
+        self.figure("the opening time to the slide on screen (with the look)", late)
+        if late > OPENING_SECONDS:
+            raise BootTestFailure(f"the slide came {late:.1f} s after opening (at most {OPENING_SECONDS})")
+        if shown != 0:
+            raise BootTestFailure(f"at opening slide {shown} was on screen, not the first")
+        if self.unit()["InvocationID"] != state["InvocationID"]:
+            raise BootTestFailure("opening restarted the unit")
+        self.ok("opened: the first slide, the same run")
+
     def sample(self, process):
         """Resident KiB, proportional KiB, threads and open files of the
         oldest process named `process`."""
@@ -976,6 +1089,8 @@ def main():
     parser.add_argument("--screen", default="1080x1920", help="the output's size, WxH")
     parser.add_argument("--rotate", type=int, choices=(0, 90, 180, 270), default=0,
                         help="the [display] rotate the box's settings file holds")
+    parser.add_argument("--closing", help="the hours' closing time, HH:MM (the hours step)")
+    parser.add_argument("--opening", help="the hours' opening time, HH:MM (the hours step)")
     parser.add_argument("--name", help="how the figures name this box (default: the session)")
     parser.add_argument("--arch", choices=sorted(MACHINES), default="amd64", help="the box's Debian architecture")
     parser.add_argument("--upgrade", help="the package the upgrade step installs, a path in the box")
@@ -1018,6 +1133,8 @@ def main():
             check.exit_checker(state)
         if "replug" in steps:
             state = check.replug(state)
+        if "hours" in steps:
+            check.hours(state, options.closing, options.opening)
         if "soak" in steps:
             state = check.soak(state, int(os.environ.get("BOOT_SOAK_MINUTES", "180")))
         if "settings" in steps:

@@ -168,6 +168,56 @@ run_launcher touch
 run_launcher ended || e2e_fail "ended: status $?: $(cat "$E2E_TMP/touch.log")"
 [ ! -e "$RULE" ] || e2e_fail "the session's end left the touch rule behind"
 
+# 5. The Wayland session through closed hours, within one run: the kiosk
+# leaves (status 3), cage ends, the console is powered down, the windowless
+# wait runs until opening (0) or a press (4), and cage and the kiosk start
+# again, after a press lit for a minute. cage, setterm and the kiosk are
+# stand-ins; each kiosk run takes its status from a script of them. A status
+# 3 whose wait ends at once (the hours say open) brings the kiosk straight
+# back, and any other status ends the run with it.
+HOURS="$E2E_TMP/hours"
+mkdir -p "$HOURS/stubs" "$HOURS/run"
+printf '#!/bin/sh\nwhile [ "$1" != -- ]; do shift; done\nshift\nexec "$@"\n' >"$HOURS/stubs/cage"
+printf '#!/bin/sh\necho "setterm $*" >>"%s/calls"\n' "$HOURS" >"$HOURS/stubs/setterm"
+cat >"$HOURS/stubs/kiosk" <<KIOSK
+#!/bin/sh
+case " \$* " in *" --print-rotation "*) echo 0; exit 0 ;; esac
+echo "kiosk \$*" >>"$HOURS/calls"
+status=\$(head -n 1 "$HOURS/script")
+sed -i 1d "$HOURS/script"
+exit "\$status"
+KIOSK
+chmod +x "$HOURS/stubs/"*
+run_wayland_hours() {
+  printf '%s\n' "$@" >"$HOURS/script"
+  rm -f "$HOURS/calls" "$HOURS/run/"*
+  PATH="$HOURS/stubs:$PATH" RUNTIME_DIRECTORY="$HOURS/run" TAVIRO_KIOSK="$HOURS/stubs/kiosk" \
+    TAVIRO_KIOSK_SETTINGS="$E2E_TMP/turned.conf" TAVIRO_KIOSK_EXIT_CHECK_SOCKET= "$LAUNCHER" wayland \
+    >>"$HOURS/launcher.log" 2>&1
+}
+status=0
+run_wayland_hours 3 4 3 0 0 || status=$?
+[ "$status" = 0 ] || e2e_fail "through closed hours: the launcher ended with $status: $(cat "$HOURS/launcher.log")"
+expected="kiosk --config $E2E_TMP/turned.conf --leave-when-closed
+setterm --term linux --powersave powerdown --blank force
+kiosk --config $E2E_TMP/turned.conf --wait-while-closed
+setterm --term linux --powersave off --blank poke
+kiosk --config $E2E_TMP/turned.conf --leave-when-closed --lit-by-touch
+setterm --term linux --powersave powerdown --blank force
+kiosk --config $E2E_TMP/turned.conf --wait-while-closed
+setterm --term linux --powersave off --blank poke
+kiosk --config $E2E_TMP/turned.conf --leave-when-closed"
+[ "$(cat "$HOURS/calls")" = "$expected" ] \
+  || e2e_fail "through closed hours, the launcher ran:
+$(cat "$HOURS/calls")
+expected:
+$expected"
+status=0
+run_wayland_hours 3 0 1 || status=$?
+[ "$status" = 1 ] || e2e_fail "a crash after a wait that ended at once: the launcher ended with $status, expected 1"
+[ "$(grep -c '^kiosk .*--leave-when-closed' "$HOURS/calls")" = 2 ] \
+  || e2e_fail "a status 3 while open did not bring the kiosk straight back: $(cat "$HOURS/calls")"
+
 # Who gets tty1's login prompt after the session: the exit code, which the
 # checker marked as accepted (status 0 without a fresh mark is the kiosk's
 # user's doing), and the unit's own stop job, never a SIGTERM without one

@@ -191,7 +191,7 @@ void KioskConfigTest::refusesBadFilesNamingTheLine_data() {
       << QByteArray("[exit]\nCodeHash=x\n") << 2 << "[exit] knows codeHash, wrongCodeLimit";
   QTest::newRow("misspelt section") << QByteArray("; mine\n[contakt]\nphone=1\n") << 2
                                     << "unknown section [contakt]; the known sections are [exit], [contact], "
-                                       "[display]";
+                                       "[display], [hours]";
   QTest::newRow("key given twice") << QByteArray("[contact]\nphone=1\n\nphone=2\n") << 4
                                    << "[contact] phone is given twice (first on line 2)";
   QTest::newRow("section given twice") << QByteArray("[contact]\nphone=1\n[exit]\n[contact]\nweb=x\n") << 4
@@ -248,6 +248,29 @@ void KioskConfigTest::refusesBadFilesNamingTheLine_data() {
     QTest::newRow(qPrintable(QStringLiteral("rotate \"%1\"").arg(value)))
         << "[display]\nrotate=" + QByteArray(value) + "\n"
         << 2 << rotateRule;
+  const QString hoursRule = "[hours] monday must be open, closed or a span such as 07:00-22:00";
+  for (const char* value : {"7:00-22:00", "07:00", "07:00 - 22:00", "07.00-22.00", "Closed", "", "0700-2200",
+                            "07:00-22:00,23:00-23:30", "always"})
+    QTest::newRow(qPrintable(QStringLiteral("hours \"%1\"").arg(value)))
+        << "[hours]\nmonday=" + QByteArray(value) + "\n"
+        << 2 << hoursRule;
+  for (const char* value : {"24:00-06:00", "07:60-22:00", "07:00-24:30", "25:00-02:00"})
+    QTest::newRow(qPrintable(QStringLiteral("hours \"%1\"").arg(value)))
+        << "[hours]\nmonday=" + QByteArray(value) + "\n"
+        << 2
+        << QStringLiteral(
+               "a span such as 07:00-22:00 (24-hour clock, two digits each; an end before the "
+               "start runs past midnight), not \"%1\": no such time of day")
+               .arg(value);
+  QTest::newRow("hours that open and close at once")
+      << QByteArray("[hours]\nsunday=closed\nmonday=08:00-08:00\n") << 3
+      << "[hours] monday = 08:00-08:00 opens and closes at the same time: write open (all day) or closed";
+  QTest::newRow("midnight to midnight")
+      << QByteArray("[hours]\nmonday=00:00-24:00\n") << 2 << "opens and closes at the same time";
+  QTest::newRow("weekday abbreviated") << QByteArray("[hours]\nmon=07:00-22:00\n") << 2
+                                       << "unknown key \"mon\" in [hours]; [hours] knows monday, tuesday";
+  QTest::newRow("weekday given twice") << QByteArray("[hours]\nfriday=open\nfriday=closed\n") << 3
+                                       << "[hours] friday is given twice (first on line 2)";
   QTest::newRow("empty phone") << QByteArray("[contact]\nphone=\n") << 2 << "[contact] phone is empty";
   QTest::newRow("blank web") << QByteArray("[contact]\nphone=1\nweb=\"   \"\n") << 3
                              << "[contact] web is empty";
