@@ -6,12 +6,18 @@
 // pictures. bench/live_meter runs the two side by side.
 //
 // With --texts it also writes the kiosk's words in plain text, in the kiosk's
-// font and sizes, one page's worth after each movement and the time in the
-// badge: the floor of a program that shows those words at all, without glows,
+// font and sizes (each slide's words as the table of slides gives them, on
+// the default settings), one slide's worth after each movement and the time
+// in the badge: the floor of a program that shows those words at all, without glows,
 // pulses or typing. Their difference tells what the fonts themselves cost.
 //
 // Prints nothing and runs until killed; QT_SCALE_FACTOR applies as it does to
 // any Qt program.
+
+#include "slides/slide_table.h"
+#include "slideshow/brand_label.h"
+#include "slideshow/slide_show_page.h"
+#include "slideshow/time_display.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,45 +29,34 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <vector>
 
 namespace {
 
-constexpr QSize kWindowSize(1080, 1920);
+constexpr QSize kWindowSize = slides::kSlideSize;
 // The clock badge's size and its insets from the window's bottom right corner.
 constexpr QSize kBadgeSize(220, 64);
-constexpr int kBadgeRightInset = 24;
-constexpr int kBadgeBottomInset = 18;
+constexpr int kBadgeRightInset = slideshow::SlideShowPageState::kBadgeRightInset;
+constexpr int kBadgeBottomInset = slideshow::SlideShowPageState::kBadgeBottomInset;
 // One frame at the display's 60 Hz.
 constexpr int kFrameMs = 16;
-// A page movement of 700 ms every 5 s; the first one 5 s after start, as in
-// the kiosk, so the window keeps its first colour until then.
-constexpr qint64 kMovementPeriodMs = 5000;
-constexpr qint64 kMovementMs = 700;
+// The carousel's movement and its period; the first one a period after
+// start, as in the kiosk, so the window keeps its first colour until then.
+constexpr qint64 kMovementPeriodMs = slideshow::SlideShowPageState::kAdvanceIntervalMs;
+constexpr qint64 kMovementMs = slideshow::SlideShowPageState::kMovementMs;
 // The colour of the first frame, which bench/live_meter waits for on the
 // screen; each later frame shifts its red channel so every paint differs.
 constexpr QRgb kFirstColour = 0xFF004080;
 constexpr int kRedStep = 7;
 
-// The words of the kiosk's four pages with their pixel sizes, for --texts.
-struct Line {
-  const char* text;
-  int pixelSize;
-};
-const std::array<std::vector<Line>, 4> kPageLines{{
-    {{"TAVIRO", 120}},
-    {{"믿을 수 있는 결제 파트너", 72}},
-    {{"포스", 56},
-     {"단말기", 56},
-     {"키오스크", 56},
-     {"태블릿", 56},
-     {"CCTV", 56},
-     {"결제 솔루션의 전문가", 40}},
-    {{"카톡채널에서 타비로를 검색하세요", 48}, {"문의 : 1600-0000", 48}, {"www.taviro.co.kr", 48}},
-}};
+// The words of each slide, in carousel order, for --texts.
+std::vector<std::vector<slides::SlideLine>> slideWords() {
+  std::vector<std::vector<slides::SlideLine>> words;
+  for (const slides::Slide& slide : slides::kSlides) words.push_back(slide.words(settings::ContactTexts{}));
+  return words;
+}
 constexpr int kLabelPixelSize = 28;
-constexpr int kBadgePixelSize = 28;
+constexpr int kBadgePixelSize = slideshow::TimeDisplayState::kFontSize;
 
 class FloorWindow : public QWidget {
  public:
@@ -104,16 +99,17 @@ class FloorWindow : public QWidget {
   void _drawTexts(QPainter& painter, const QRect& area) {
     painter.setPen(Qt::white);
     if (area.contains(rect())) {
-      const std::vector<Line>& lines = kPageLines[size_t(_clock.elapsed() / kMovementPeriodMs % 4)];
+      const std::vector<slides::SlideLine>& lines =
+          _words[size_t(_clock.elapsed() / kMovementPeriodMs % qint64(_words.size()))];
       int y = height() / 3;
-      for (const Line& line : lines) {
-        painter.setFont(_font(line.pixelSize));
-        painter.drawText(QRect(0, y, width(), line.pixelSize * 2), Qt::AlignCenter,
-                         QString::fromUtf8(line.text));
-        y += line.pixelSize * 2;
+      for (const slides::SlideLine& line : lines) {
+        const int pixelSize = qRound(line.pixelSize);
+        painter.setFont(_font(pixelSize));
+        painter.drawText(QRect(0, y, width(), pixelSize * 2), Qt::AlignCenter, line.text);
+        y += pixelSize * 2;
       }
       painter.setFont(_font(kLabelPixelSize));
-      painter.drawText(QPoint(24, 24 + kLabelPixelSize), QStringLiteral("타비로 304호"));
+      painter.drawText(QPoint(24, 24 + kLabelPixelSize), slideshow::BrandLabel::kText);
     }
     painter.setFont(_font(kBadgePixelSize));
     painter.drawText(_badgeRect(), Qt::AlignCenter,
@@ -135,6 +131,7 @@ class FloorWindow : public QWidget {
   }
 
   const bool _texts;
+  const std::vector<std::vector<slides::SlideLine>> _words = slideWords();
   QTimer _frameTimer;
   QElapsedTimer _clock;
   qint64 _frame = 0;

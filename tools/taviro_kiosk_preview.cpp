@@ -16,11 +16,8 @@
 #include "paint/theme.h"
 #include "settings/kiosk_config.h"
 #include "settings/problem_lines.h"
-#include "slides/business_fields_page.h"
-#include "slides/contact_page.h"
 #include "slides/contact_texts.h"
-#include "slides/slogan_typing_page.h"
-#include "slides/taviro_typing_page.h"
+#include "slides/slide_table.h"
 #include "slideshow/slide_show_page.h"
 #include "slideshow/time_display.h"
 
@@ -75,23 +72,6 @@ QImage contactSheet(app::VirtualKiosk& kiosk, const Grab& grab, QSize frame, con
 // --describe: what the shell tests and the live meter need to know of the
 // kiosk, taken from its code and from the window it lays out, so that none of
 // them keeps a copy that could drift from it.
-
-struct SlideFacts {
-  const char* name;
-  QRgb background;
-};
-
-std::optional<SlideFacts> slideFacts(const ui::Surface* page) {
-  if (dynamic_cast<const slides::TaviroTypingPage*>(page))
-    return SlideFacts{"brand", slides::TaviroTypingPageState::kBackground};
-  if (dynamic_cast<const slides::SloganTypingPage*>(page))
-    return SlideFacts{"slogan", slides::SloganTypingPageState::kBackground};
-  if (dynamic_cast<const slides::BusinessFieldsPage*>(page))
-    return SlideFacts{"business", slides::BusinessFieldsPageState::kBackground};
-  if (dynamic_cast<const slides::ContactPage*>(page))
-    return SlideFacts{"contact", slides::ContactPageState::kBackground};
-  return std::nullopt;
-}
 
 QString rgbText(QRgb rgb) { return QStringLiteral("%1").arg(rgb & 0xFFFFFF, 6, 16, QChar('0')); }
 
@@ -148,13 +128,10 @@ int describe() {
   const QSize window = app::VirtualKiosk::kWindowSize;
   lines << QStringLiteral("window=%1 %2").arg(window.width()).arg(window.height());
 
-  const slideshow::SlideShowPage carousel;
   QStringList names, backgrounds;
-  for (const ui::Surface* page : carousel.pages()) {
-    const std::optional<SlideFacts> facts = slideFacts(page);
-    if (!facts) return fail(QStringLiteral("--describe: the carousel holds a slide it does not know"));
-    names << QString::fromLatin1(facts->name);
-    backgrounds << rgbText(facts->background);
+  for (const slides::Slide& slide : slides::kSlides) {
+    names << QString::fromLatin1(slide.name);
+    backgrounds << rgbText(slide.background);
   }
   lines << QStringLiteral("slide_count=%1").arg(names.size())
         << QStringLiteral("slide_interval_ms=%1").arg(slideshow::SlideShowPageState::kAdvanceIntervalMs)

@@ -8,10 +8,6 @@
 
 namespace app {
 
-ui::ColorScheme TaviroKioskApp::colorScheme() {
-  return ui::lightSchemeFromSeed(ui::palette::color(ui::palette::kDeepPurple));
-}
-
 TaviroKioskApp::TaviroKioskApp(const settings::KioskConfig& config, exit_check::ExitCodeCheck* exitCodeCheck,
                                exit_check::EventLog* events)
     : _home({.exitCodeHash = config.exitCodeHash,
@@ -25,7 +21,7 @@ std::unique_ptr<ui::SurfaceState> TaviroKioskApp::createState() const {
 }
 
 TaviroKioskAppState::TaviroKioskAppState(const TaviroKioskApp& description) : _homePage(description.home()) {
-  setPalette(ui::paletteFor(TaviroKioskApp::colorScheme(), ui::palette::color(ui::palette::kBlack)));
+  setPalette(ui::appPalette());
   setFont(ui::appFont(14));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The application root: the kiosk's theme (a light scheme from the deep
-// purple seed, black screen background, the Hangul-capable font) and its home
-// surface, the carousel, built from the deployer's settings.
+// The application root: the kiosk's theme (ui::appPalette, from the one
+// palette; the Hangul-capable font) and its home surface, the carousel,
+// built from the deployer's settings.
 
 #include "paint/theme.h"
 #include "settings/kiosk_config.h"
@@ -14,7 +14,6 @@ namespace app {
 class TaviroKioskApp final : public ui::Surface {
  public:
   static inline const QString kTitle = QStringLiteral("TAVIRO Kiosk");
-  static ui::ColorScheme colorScheme();
 
   // `exitCodeCheck` and `events` as in SlideShowSettings.
   explicit TaviroKioskApp(const settings::KioskConfig& config = {},

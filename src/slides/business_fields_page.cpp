@@ -36,8 +36,8 @@ std::unique_ptr<ui::SurfaceState> BusinessFieldsPage::createState() const {
 
 BusinessFieldsPageState::BusinessFieldsPageState() {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  for (int k = 0; k < kFieldCount; ++k) _rowSprites[std::size_t(k)].set(_fields[std::size_t(k)], rowStyle());
-  _taglineSprite.set(_tagline, taglineStyle());
+  for (int k = 0; k < kFieldCount; ++k) _rowSprites[std::size_t(k)].set(kFields[std::size_t(k)], rowStyle());
+  _taglineSprite.set(kTagline, taglineStyle());
 }
 
 BusinessFieldsPageState::~BusinessFieldsPageState() = default;

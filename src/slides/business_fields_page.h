@@ -47,6 +47,10 @@ class BusinessFieldsPageState final : public ui::SurfaceState {
   static constexpr QSizeF kCanvasSize{700, 120};
   static constexpr int kFieldCount = 5;
   static constexpr int kElementCount = kFieldCount + 1;  // the rows, then the tagline block
+  static inline const std::array<QString, kFieldCount> kFields{
+      QStringLiteral("포스"), QStringLiteral("단말기"), QStringLiteral("키오스크"), QStringLiteral("태블릿"),
+      QStringLiteral("CCTV")};
+  static inline const QString kTagline = QStringLiteral("결제 솔루션의 전문가");
 
   BusinessFieldsPageState();
   ~BusinessFieldsPageState() override;
@@ -85,10 +89,6 @@ class BusinessFieldsPageState final : public ui::SurfaceState {
   QRectF _paintedRect(int k) const;
   void _repaintElement(int k);
 
-  const std::array<QString, kFieldCount> _fields{QStringLiteral("포스"), QStringLiteral("단말기"),
-                                                 QStringLiteral("키오스크"), QStringLiteral("태블릿"),
-                                                 QStringLiteral("CCTV")};
-  const QString _tagline = QStringLiteral("결제 솔루션의 전문가");
   int _visibleCount = 0;
   ui::TimerHandle _stepTimer;
   bool _cycleDone = false;

@@ -11,25 +11,34 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <array>
-
 namespace slideshow {
 
-SlideShowPage::SlideShowPage(Settings settings)
-    : _settings(std::move(settings)), _contact(_settings.contact) {}
-
-std::vector<const ui::Surface*> SlideShowPage::pages() const {
-  const auto pages = std::to_array<const ui::Surface*>({&_brandSlide, &_slogan, &_businessFields, &_contact});
-  static_assert(std::tuple_size_v<decltype(pages)> == kPageCount);
-  return {pages.begin(), pages.end()};
+SlideShowPage::SlideShowPage(Settings settings) : _settings(std::move(settings)) {
+  for (const slides::Slide& slide : slides::kSlides) _slides.push_back(slide.create(_settings.contact));
 }
 
-std::vector<ui::GlowRequest> SlideShowPage::glowsNeededAtMount() { return slides::ContactPage::glowsDrawn(); }
+std::vector<const ui::Surface*> SlideShowPage::pages() const {
+  std::vector<const ui::Surface*> pages;
+  for (const auto& slide : _slides) pages.push_back(slide.get());
+  return pages;
+}
+
+std::vector<ui::GlowRequest> SlideShowPage::glowsNeededAtMount(double framePeriodMs) {
+  std::vector<ui::GlowRequest> glows;
+  for (const slides::Slide& slide : slides::kSlides) {
+    if (!slide.glowsOnFirstFrame) continue;
+    const std::vector<ui::GlowRequest> drawn = slide.glowsDrawn(framePeriodMs);
+    glows.insert(glows.end(), drawn.begin(), drawn.end());
+  }
+  return glows;
+}
 
 std::vector<ui::GlowRequest> SlideShowPage::glowsDrawn(double framePeriodMs) {
-  std::vector<ui::GlowRequest> glows = slides::TaviroTypingPage::glowsDrawn(framePeriodMs);
-  for (const auto& pageGlows : {slides::SloganTypingPage::glowsDrawn(), slides::ContactPage::glowsDrawn()})
-    glows.insert(glows.end(), pageGlows.begin(), pageGlows.end());
+  std::vector<ui::GlowRequest> glows;
+  for (const slides::Slide& slide : slides::kSlides) {
+    const std::vector<ui::GlowRequest> drawn = slide.glowsDrawn(framePeriodMs);
+    glows.insert(glows.end(), drawn.begin(), drawn.end());
+  }
   return glows;
 }
 
@@ -70,7 +79,8 @@ void SlideShowPageState::initState() {
   // work that the first frame does not need: the cache starts roomy.
   scheduler().addPostFrameCallback(this, [this] { _sizeGlowCache(); });
   _glowWarmUp = std::make_unique<ui::FrameWorkQueue>(scheduler(), this);
-  ui::enqueueGlows(*_glowWarmUp, SlideShowPage::glowsNeededAtMount(), devicePixelRatioF());
+  ui::enqueueGlows(*_glowWarmUp, SlideShowPage::glowsNeededAtMount(scheduler().framePeriodMs()),
+                   devicePixelRatioF());
 }
 
 void SlideShowPageState::_sizeGlowCache() {

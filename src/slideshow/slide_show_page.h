@@ -11,18 +11,16 @@
 #include "exit_lock/password_dialog.h"
 #include "paint/glow_request.h"
 #include "settings/exit_code_setting.h"
-#include "slides/business_fields_page.h"
-#include "slides/contact_page.h"
 #include "slides/contact_texts.h"
 #include "slides/slide_size.h"
-#include "slides/slogan_typing_page.h"
-#include "slides/taviro_typing_page.h"
+#include "slides/slide_table.h"
 #include "surface/frame_work_queue.h"
 #include "surface/surface.h"
 #include "surface/surface_strip.h"
 #include "time/animation_controller.h"
 #include "time/scheduler.h"
 
+#include <memory>
 #include <vector>
 
 namespace slideshow {
@@ -47,27 +45,26 @@ struct SlideShowSettings {
 class SlideShowPage final : public ui::Surface {
  public:
   using Settings = SlideShowSettings;
-  // Slides in the carousel; pages() lists exactly this many.
-  static constexpr int kPageCount = 4;
+  // Slides in the carousel, one per row of slides::kSlides.
+  static constexpr int kPageCount = slides::kSlideCount;
 
   explicit SlideShowPage(Settings settings = {});
   std::unique_ptr<ui::SurfaceState> createState() const override;
 
   const Settings& settings() const { return _settings; }
-  // The pages in carousel order; they live as long as this description.
+  // The slides in carousel order; they live as long as this description
+  // and its copies.
   std::vector<const ui::Surface*> pages() const;
-  // Glows a page draws from its very first frame, blurred from the
-  // carousel's mount on; those needed later a page prepares itself.
-  static std::vector<ui::GlowRequest> glowsNeededAtMount();
-  // Every glow one cycle of the pages draws, for sizing the glow cache.
+  // Glows a slide draws from its very first frame, blurred from the
+  // carousel's mount on; those needed later a slide prepares itself.
+  static std::vector<ui::GlowRequest> glowsNeededAtMount(double framePeriodMs);
+  // Every glow one cycle of the slides draws, for sizing the glow cache.
   static std::vector<ui::GlowRequest> glowsDrawn(double framePeriodMs);
 
  private:
   Settings _settings;
-  slides::TaviroTypingPage _brandSlide;
-  slides::SloganTypingPage _slogan;
-  slides::BusinessFieldsPage _businessFields;
-  slides::ContactPage _contact;
+  // Immutable, so a copy of the carousel shares them.
+  std::vector<std::shared_ptr<const ui::Surface>> _slides;
 };
 
 class SlideShowPageState final : public ui::SurfaceState {

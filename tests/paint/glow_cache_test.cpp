@@ -6,7 +6,6 @@
 #include "support/failure_pictures.h"
 #include "support/pixel_counts.h"
 #include "support/test_registry.h"
-#include "support/test_support.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "paint/gradient_mask.h"
+#include "support/pixel_counts.h"
 #include "support/test_registry.h"
-#include "support/test_support.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "paint/rich_text_line.h"
 #include "paint/palette.h"
+#include "support/pixel_counts.h"
 #include "support/test_registry.h"
-#include "support/test_support.h"
 
 #include <QtTest>
 

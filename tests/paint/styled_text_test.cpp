@@ -1,8 +1,8 @@
 #include "paint/styled_text.h"
 #include "paint/glow_cache.h"
+#include "support/pixel_counts.h"
 #include "support/slide_stage.h"
 #include "support/test_registry.h"
-#include "support/test_support.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #include "paint/text_run.h"
 #include "paint/ratio_painter.h"
 #include "paint/text_style.h"
+#include "support/pixel_counts.h"
 #include "support/slide_stage.h"
 #include "support/test_registry.h"
-#include "support/test_support.h"
 
 #include <QtTest>
 

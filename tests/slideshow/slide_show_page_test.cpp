@@ -193,7 +193,8 @@ void SlideShowPageTest::contactGlowsAreBlurredBeforeTheContactSlideMounts() {
   ui::GlowCache& cache = ui::GlowCache::shared();
   cache.clear();
   OffscreenKiosk kiosk;
-  const std::vector<ui::GlowRequest> glows = slideshow::SlideShowPage::glowsNeededAtMount();
+  const std::vector<ui::GlowRequest> glows =
+      slideshow::SlideShowPage::glowsNeededAtMount(kiosk.scheduler().framePeriodMs());
   QVERIFY(glows.size() > 1);
   // The contact slide is the last page: it mounts when the movement onto it starts.
   kiosk.advanceTo(kLastPage * kInterval - 1);

@@ -1,6 +1,6 @@
 #include "support/failure_pictures.h"
 
-#include "support/test_support.h"
+#include "support/pixel_counts.h"
 
 #include <QRegularExpression>
 #include <QtTest>

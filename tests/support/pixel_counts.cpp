@@ -1,9 +1,10 @@
 #include "support/pixel_counts.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cstdlib>
 
-#include "support/test_support.h"
 
 namespace testing_support {
 
@@ -46,6 +47,22 @@ int largestChannelDifference(const QImage& a, const QImage& b) {
     for (int i = 0; i < a.width() * 4; ++i) largest = std::max(largest, std::abs(p[i] - q[i]));
   }
   return largest;
+}
+
+QString saveArtifact(const QImage& image, const QString& name) {
+  const QString dir =
+      qEnvironmentVariable("KIOSK_TEST_ARTIFACTS", QDir::tempPath() + "/kiosk-test-artifacts");
+  QDir().mkpath(dir);
+  const QString path = dir + "/" + name + ".png";
+  image.save(path);
+  return path;
+}
+
+bool colorNear(QRgb actual, QRgb expected, int tolerance) {
+  return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+         std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+         std::abs(qBlue(actual) - qBlue(expected)) <= tolerance &&
+         std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
 }
 
 }  // namespace testing_support

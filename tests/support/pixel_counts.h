@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 
 #include <functional>
 
@@ -18,5 +19,11 @@ int countNear(const QImage& image, QRgb color, int tolerance, QRect within = {})
 // The largest difference of any channel (alpha included) between two
 // 32-bit images of one size and format, as stored.
 int largestChannelDifference(const QImage& a, const QImage& b);
+
+// Saves an image under the test-artifacts folder for a look after a failure.
+QString saveArtifact(const QImage& image, const QString& name);
+
+// Channel-wise colour comparison with a tolerance.
+bool colorNear(QRgb actual, QRgb expected, int tolerance = 6);
 
 }  // namespace testing_support

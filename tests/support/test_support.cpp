@@ -89,20 +89,4 @@ void stampNextMouseEvent(double ms) {
   QTest::lastMouseTimestamp = int(std::llround(ms) - std::max(1, QTest::defaultMouseDelay()));
 }
 
-QString saveArtifact(const QImage& image, const QString& name) {
-  const QString dir =
-      qEnvironmentVariable("KIOSK_TEST_ARTIFACTS", QDir::tempPath() + "/kiosk-test-artifacts");
-  QDir().mkpath(dir);
-  const QString path = dir + "/" + name + ".png";
-  image.save(path);
-  return path;
-}
-
-bool colorNear(QRgb actual, QRgb expected, int tolerance) {
-  return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
-         std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-         std::abs(qBlue(actual) - qBlue(expected)) <= tolerance &&
-         std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
-}
-
 }  // namespace testing_support

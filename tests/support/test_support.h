@@ -8,6 +8,7 @@
 #include "host/process_exit.h"
 #include "host/window_controller.h"
 #include "host/window_size_service.h"
+#include "support/pixel_counts.h"
 #include "time/virtual_scheduler.h"
 
 #include <QImage>
@@ -104,7 +105,7 @@ class OffscreenKiosk {
   std::unique_ptr<app::VirtualKiosk> _kiosk;
 };
 
-// The carousel: the home screen of the kiosk's root.
+// The carousel: the home surface of the kiosk's root.
 slideshow::SlideShowPageState* carouselOf(OffscreenKiosk& kiosk);
 
 // QTest stamps the mouse events it sends with a counter of its own, which
@@ -112,11 +113,5 @@ slideshow::SlideShowPageState* carouselOf(OffscreenKiosk& kiosk);
 // accident. The kiosk times taps by those stamps, so a test that plays taps
 // on the virtual clock has QTest's next mouse event carry the instant `ms`.
 void stampNextMouseEvent(double ms);
-
-// Saves an image under the test-artifacts folder for a look after a failure.
-QString saveArtifact(const QImage& image, const QString& name);
-
-// Channel-wise colour comparison with a tolerance.
-bool colorNear(QRgb actual, QRgb expected, int tolerance = 6);
 
 }  // namespace testing_support
