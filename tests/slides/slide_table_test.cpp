@@ -46,6 +46,7 @@ void SlideTableTest::everySlideHasWordsForTheFloor() {
   const settings::ContactTexts contact{.phone = QStringLiteral("1234-5678"),
                                        .web = QStringLiteral("example.org")};
   for (const slides::Slide& slide : slides::kSlides) {
+    QVERIFY2(slide.create && slide.glowsDrawn && slide.words, slide.name);
     const std::vector<slides::SlideLine> words = slide.words(contact);
     QVERIFY2(!words.empty(), slide.name);
     for (const slides::SlideLine& line : words)
