@@ -10,6 +10,7 @@ namespace {
 // The broadcast address: Active Source is meant for every device on the bus.
 constexpr const char* kBroadcast = "15";
 constexpr const char* kTv = "0";
+constexpr uint kTvMask = 1U << 0;
 constexpr const char* kNoPhysicalAddress = "f.f.f.f";
 
 QString firstLine(const QByteArray& text) {
@@ -73,7 +74,10 @@ std::optional<QString> CecPanelPower::_prepare(const QString& device) {
   if (!_ran(report, device, QStringLiteral("the adapter's report"))) return std::nullopt;
   const std::optional<QString> mask = reported(report.output, "Logical Address Mask");
   bool parsed = false;
-  if (mask && mask->toUInt(&parsed, 16) == 0 && parsed &&
+  const uint claimed = mask ? mask->toUInt(&parsed, 16) : 0;
+  // An adapter that is the TV itself (an HDMI input) is not the kiosk's.
+  if (parsed && (claimed & kTvMask)) return std::nullopt;
+  if (mask && claimed == 0 && parsed &&
       !_ran(_runner.run(kProgram, {QStringLiteral("-d"), device, QStringLiteral("--playback")}), device,
             QStringLiteral("a logical address as a playback device")))
     return std::nullopt;

@@ -12,7 +12,8 @@
 // minutes: a TV does not wake by itself as an X server's DPMS does, and a
 // technician who turned it on with its remote at night keeps it on. An
 // adapter without a logical address is claimed as a playback device once; one
-// that has an address (someone else's configuration) is used as it is. No
+// that has an address (someone else's configuration) is used as it is, and
+// one that holds the TV's own address (an HDMI input) is left out. No
 // adapter, or no cec-ctl, is said once per run; a failed command is one line.
 
 #include "host/command_runner.h"

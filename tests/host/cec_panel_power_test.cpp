@@ -107,6 +107,10 @@ void CecPanelPowerTest::sends_data() {
                                  << QStringList{kReport, kStandby, "cec-ctl -d /dev/cec1",
                                                 "cec-ctl -d /dev/cec1 -s --to 0 --standby"}
                                  << QStringList{};
+  QTest::newRow("an adapter that is the TV itself is left out")
+      << QStringList{"/dev/cec0", "/dev/cec1"} << adapterReport("0.0.0.0", "0x0001") << false << QString()
+      << QList<bool>{false, true}
+      << QStringList{kReport, "cec-ctl -d /dev/cec1", kReport, "cec-ctl -d /dev/cec1"} << QStringList{};
   QTest::newRow("no adapter: nothing runs, said once")
       << QStringList{} << claimed << false << QString() << QList<bool>{false, true, false} << QStringList{}
       << QStringList{"info: no HDMI-CEC adapter"};
