@@ -817,7 +817,10 @@ class SessionCheck:
             if got.count("STANDBY") != 2:
                 raise BootTestFailure(f"the TV got Standby {got.count('STANDBY')} times, not at closing and "
                                       f"after the tap's minute only: {got}")
-            self.ok(f"HDMI-CEC at opening, the TV received in all: {' '.join(got)}")
+            failed = self.vm.shell(f"journalctl -b --no-pager -o cat -u {UNIT} | grep 'HDMI-CEC on'")[1]
+            if failed.strip():
+                raise BootTestFailure(f"the kiosk's CEC commands failed: {failed}")
+            self.ok(f"HDMI-CEC at opening, the TV received in all: {' '.join(got)}; no failed command")
 
     def sample(self, process):
         """Resident KiB, proportional KiB, threads and open files of the
