@@ -744,7 +744,8 @@ class SessionCheck:
             try:
                 return wait_for(what, 20, lambda: (lambda got: got.count(message) >= count and got)(tv()), 0.5)
             except BootTestFailure as error:
-                said = self.vm.shell(f"journalctl -b --no-pager -o cat -u {UNIT} | grep -i -E 'cec|v4l' | tail -n 5")
+                said = self.vm.shell("journalctl -b --no-pager -o cat -u 'taviro-kiosk*' | "
+                                     "grep -i -E 'cec|v4l' | tail -n 5")
                 raise BootTestFailure(f"{error}; the TV received {tv()}; the kiosk said: {said[1]}")
         self.box_clock(self.minutes_before(closing, 2, 30))
         wait_for("the slides before closing", 10, self.lit, 1.0)
@@ -817,10 +818,12 @@ class SessionCheck:
             if got.count("STANDBY") != 2:
                 raise BootTestFailure(f"the TV got Standby {got.count('STANDBY')} times, not at closing and "
                                       f"after the tap's minute only: {got}")
-            failed = self.vm.shell(f"journalctl -b --no-pager -o cat -u {UNIT} | grep 'HDMI-CEC on'")[1]
-            if failed.strip():
-                raise BootTestFailure(f"the kiosk's CEC commands failed: {failed}")
-            self.ok(f"HDMI-CEC at opening, the TV received in all: {' '.join(got)}; no failed command")
+            # Every command went through: no failure, nor a missing adapter.
+            said = self.vm.shell("journalctl -b --no-pager -o cat -u 'taviro-kiosk*' | grep 'HDMI-CEC'")[1]
+            if said.strip():
+                raise BootTestFailure(f"the kiosk said of HDMI-CEC: {said}")
+            self.ok(f"HDMI-CEC at opening, the TV received in all: {' '.join(got)}; the kiosk's journal has no "
+                    f"HDMI-CEC line")
 
     def sample(self, process):
         """Resident KiB, proportional KiB, threads and open files of the
