@@ -13,7 +13,7 @@ CommandResult ProcessCommandRunner::run(const QString& program, const QStringLis
   if (!process.waitForFinished(kTimeoutMs)) {
     process.kill();
     process.waitForFinished(kTimeoutMs);
-    result.error = QByteArrayLiteral("no answer within 5 s");
+    result.error = QByteArrayLiteral("no answer within 2 s");
     return result;
   }
   result.output = process.readAllStandardOutput();
