@@ -1,6 +1,8 @@
 #include "app/closed_wait.h"
 
+#include "host/cec_panel_power.h"
 #include "host/opening_hours_watch.h"
+#include "host/process_command_runner.h"
 #include "host/seat_presses.h"
 #include "host/service_reporter.h"
 #include "host/systemd_service_notifier.h"
@@ -33,7 +35,11 @@ int runClosedWait(const KioskCommand& command, int argc, char** argv) {
   host::SystemdServiceNotifier notifier;
   // No window: the pings start at once, as READY=1 came with the kiosk's first frame.
   host::ServiceReporter reporter(scheduler, notifier, [] { return false; });
-  NoPanel panel;
+  NoPanel console;
+  // The TV's power is this wait's: Standby at its first look, on as it ends
+  // for the opening or a press, so that the TV warms up while cage starts.
+  host::ProcessCommandRunner runner;
+  host::CecPanelPower panel(console, runner);
   ui::TimerHandle wakeBeforeOpening;
   // Looked at again each minute, so that a clock set by hand moves it too.
   const auto armWake = [&scheduler, &wakeBeforeOpening](const QDateTime& opening) {
@@ -71,7 +77,9 @@ int runClosedWait(const KioskCommand& command, int argc, char** argv) {
         QStringLiteral("%1: %2; only the opening time lights the panel").arg(kKioskProgram, presses.error()));
   reporter.startWatchdogOnly();
   watch.start();
-  return QCoreApplication::exec();
+  const int status = QCoreApplication::exec();
+  if (status == 0 || status == kTouchedStatus) panel.setPanelOn(true);
+  return status;
 }
 
 }  // namespace app

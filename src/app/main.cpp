@@ -101,7 +101,10 @@ int main(int argc, char** argv) {
         if (!lit) return window.removeRoot();
         window.installRoot(root, services);
         app::reportSlidesOnScreen(window, reporter);
-      });
+      },
+      // The kiosk that leaves while closed leaves the TV to the wait, which
+      // knows when the night ends; the kiosk would put it to sleep again.
+      !command.leaveWhenClosed);
   hoursSeen = &hours;
 
   host::QtWindowController controller(&window);

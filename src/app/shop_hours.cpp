@@ -8,9 +8,11 @@
 namespace app {
 
 ShopHours::ShopHours(ui::Scheduler& scheduler, const settings::OpeningHours& hours,
-                     host::ServiceReporter& reporter, std::function<void(bool)> mountRoot, QObject* parent)
+                     host::ServiceReporter& reporter, std::function<void(bool)> mountRoot, bool tvByCec,
+                     QObject* parent)
     : QObject(parent),
-      _watch(scheduler, hours, _panel,
+      _tv(_panel, _runner),
+      _watch(scheduler, hours, tvByCec ? static_cast<host::PanelPower&>(_tv) : _panel,
              {.litChanged = std::move(mountRoot),
               .openChanged = host::logOpeningChange,
               .closedStatus =

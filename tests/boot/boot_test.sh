@@ -119,6 +119,12 @@ declare -A DISPLAY_DEVICE=([x11]=vga [wayland]=virtio)
 # wayland-vga: the Wayland session on the VGA card, an output its cage cannot drive.
 # The fleet boxes' second disk: the repository, as a USB stick.
 declare -A CASE_REPOSITORY=([fleet]=1 [power]=1)
+# The cases whose box has an HDMI-CEC bus of vivid's (an HDMI output, the
+# kiosk's adapter, and an HDMI input that plays the TV), loaded at boot so
+# that the session's sandbox lets the kiosk open it; video capture and output
+# nodes only, no framebuffer of vivid's beside the GPU's.
+declare -A CASE_CEC=([x11-hours]=1 [wayland-hours]=1)
+CEC_VIVID_OPTIONS="n_devs=1 node_types=0x101 num_inputs=1 input_types=3 num_outputs=1 output_types=1"
 declare -A CASE_DISPLAY=([x11-replug]=virtio-2 [wayland-vga]=vga [arm64-x11]=virtio [arm64-wayland]=virtio)
 # case: session, output, [display] rotate, steps
 declare -A CASES=(
@@ -177,14 +183,21 @@ for name in "${cases[@]}"; do
     fleet=(--repository "$WORK/$name/repository.img" --newer "$newer")
     phase "$name: unattended-upgrades and the repository's keyring and sources in the box"
   fi
+  cec=()
+  if [ -n "${CASE_CEC[$name]:-}" ]; then
+    echo vivid >"$root/etc/modules-load.d/taviro-boot-test-cec.conf"
+    echo "options vivid $CEC_VIVID_OPTIONS" >"$root/etc/modprobe.d/taviro-boot-test-cec.conf"
+    cec=(--cec)
+  fi
   boot_make_image "$root" "taviro-kiosk-$session.service" "$WORK/$name/disk.img"
+  rm -f "$root/etc/modules-load.d/taviro-boot-test-cec.conf" "$root/etc/modprobe.d/taviro-boot-test-cec.conf"
   [ "$root" = "$WORK/root" ] || rm -rf "$root"
   phase "$name: disk image"
   python3 "$here/session_check.py" --session "$session" --display "${CASE_DISPLAY[$name]:-${DISPLAY_DEVICE[$session]}}" \
     --screen "$screen" --rotate "$rotation" --steps "$steps" --name "$name" \
     --image "$WORK/$name/disk.img" \
     --kernel "$WORK/vmlinuz" --initrd "$WORK/initrd.img" --work "$WORK/$name" --code "$CODE" \
-    --arch "$BOOT_ARCH" "${UPGRADE_ARGS[@]}" "${fleet[@]}" "${hours[@]}" \
+    --arch "$BOOT_ARCH" "${UPGRADE_ARGS[@]}" "${fleet[@]}" "${hours[@]}" "${cec[@]}" \
     || status=1
   rm -f "$WORK/$name/disk.img" "$WORK/$name/repository.img"
   phase "$name: boot and checks"

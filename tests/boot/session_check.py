@@ -153,6 +153,8 @@ XAUTHORITY = "/run/taviro-kiosk/Xauthority"
 HOURS_CPU_SECONDS = 60
 # At opening the slide must be back this soon, the minute's look included.
 OPENING_SECONDS = 5
+# What vivid's TV side received over HDMI-CEC (the hours step with --cec).
+CEC_TV_LOG = "/run/taviro-test-tv.log"
 # systemd-analyze security's verdict the units must keep.
 EXPOSURE_AT_MOST = 3.0
 # A fleet box (fleet.sh): where its stick is mounted, the package in the
@@ -713,8 +715,38 @@ class SessionCheck:
         total = ((hh * 60 + mm) * 60 - minutes * 60 - seconds) % (24 * 3600)
         return f"{total // 3600:02d}:{total // 60 % 60:02d}:{total % 60:02d}"
 
-    def hours(self, state, closing, opening):
+    def cec_tv(self):
+        """Makes vivid's HDMI input the TV (logical address 0) and logs what
+        it receives; returns a function that reads the log's messages."""
+        devices = self.vm.must("for d in /dev/cec*; do cec-ctl -d $d | grep -q 'Adapter Name.*vid-cap' "
+                               "&& echo $d; done; :").split()
+        if len(devices) != 1:
+            raise BootTestFailure(f"vivid's HDMI input among the CEC adapters: {devices} "
+                                  f"({self.vm.shell('ls -l /dev/cec* /proc/devices 2>&1; lsmod | grep vivid')[1]})")
+        self.vm.must(f"cec-ctl -d {devices[0]} --tv >/dev/null")
+        # Line-buffered, so that each message is in the file as it comes.
+        self.vm.must(f"systemd-run -q --unit=taviro-test-tv -p StandardOutput=file:{CEC_TV_LOG} "
+                     f"stdbuf -oL cec-ctl -d {devices[0]} --monitor")
+        # Its report comes first, then it monitors; closing is minutes away.
+        wait_for("the TV's monitor", 10, lambda: "Driver Info" in self.vm.shell(f"cat {CEC_TV_LOG}")[1], 0.5)
+
+        def received():
+            log = self.vm.shell(f"cat {CEC_TV_LOG}")[1]
+            return re.findall(r"^\s*Received from .*?: ([A-Z_]+) \(0x", log, re.MULTILINE)
+        return received
+
+    def hours(self, state, closing, opening, cec=False):
         """`closing` and `opening` as HH:MM, an hour apart, every day."""
+        tv = self.cec_tv() if cec else None
+
+        def tv_got(what, message, count):
+            """The messages the TV got, once `count` of `message` are among them."""
+            try:
+                return wait_for(what, 20, lambda: (lambda got: got.count(message) >= count and got)(tv()), 0.5)
+            except BootTestFailure as error:
+                said = self.vm.shell("journalctl -b --no-pager -o cat -u 'taviro-kiosk*' | "
+                                     "grep -i -E 'cec|v4l' | tail -n 5")
+                raise BootTestFailure(f"{error}; the TV received {tv()}; the kiosk said: {said[1]}")
         self.box_clock(self.minutes_before(closing, 2, 30))
         wait_for("the slides before closing", 10, self.lit, 1.0)
         open_cpu = self.unit_cpu_seconds(HOURS_CPU_SECONDS)
@@ -740,11 +772,19 @@ class SessionCheck:
             raise BootTestFailure("the closed kiosk took as much CPU as the open one")
         if self.unit()["InvocationID"] != state["InvocationID"]:
             raise BootTestFailure("closing restarted the unit")
+        if tv:
+            got = tv_got("the TV sent to standby over HDMI-CEC", "STANDBY", 1)
+            if "IMAGE_VIEW_ON" in got:
+                raise BootTestFailure(f"the TV got {got} before the tap, not Standby alone")
+            self.ok(f"HDMI-CEC at closing, the TV received: {' '.join(got)}")
         # A tap lights the slides for a minute.
         self.tap(540, 960)
         tapped = time.monotonic()
         wait_for("the slides after a tap", 20, self.lit, 0.5)
         self.figure("a tap to the slides on screen", time.monotonic() - tapped)
+        if tv:
+            got = tv_got("the TV woken by the tap over HDMI-CEC", "IMAGE_VIEW_ON", 1)
+            self.ok(f"HDMI-CEC after the tap, the TV received: {' '.join(got)}")
         time.sleep(max(0.0, tapped + 50 - time.monotonic()))
         # A slide in its movement is no slide at rest: a few looks.
         wait_for("the slides still on screen 50 s after the tap", 4, self.lit, 0.25)
@@ -752,6 +792,8 @@ class SessionCheck:
             raise BootTestFailure("the look 50 s after the tap came too late to tell")
         wait_for("the panel dark again after the tap's minute", 40, self.dark, 1.0)
         self.figure("a tap to a dark panel again", time.monotonic() - tapped)
+        if tv:
+            tv_got("the TV sent to standby again after the tap's minute", "STANDBY", 2)
         # Across opening: the first slide within 5 s of the box's clock at the opening time.
         # Far enough ahead for the minute's look to see it before opening.
         self.box_clock(self.minutes_before(opening, 1, 30))
@@ -769,6 +811,19 @@ class SessionCheck:
         if self.unit()["InvocationID"] != state["InvocationID"]:
             raise BootTestFailure("opening restarted the unit")
         self.ok("opened: the first slide, the same run")
+        if tv:
+            got = tv_got("the TV woken at opening over HDMI-CEC", "IMAGE_VIEW_ON", 2)
+            if got.count("ACTIVE_SOURCE") < 2:
+                raise BootTestFailure(f"the TV got no Active Source with each Image View On: {got}")
+            if got.count("STANDBY") != 2:
+                raise BootTestFailure(f"the TV got Standby {got.count('STANDBY')} times, not at closing and "
+                                      f"after the tap's minute only: {got}")
+            # Every command went through: no failure, nor a missing adapter.
+            said = self.vm.shell("journalctl -b --no-pager -o cat -u 'taviro-kiosk*' | grep 'HDMI-CEC'")[1]
+            if said.strip():
+                raise BootTestFailure(f"the kiosk said of HDMI-CEC: {said}")
+            self.ok(f"HDMI-CEC at opening, the TV received in all: {' '.join(got)}; the kiosk's journal has no "
+                    f"HDMI-CEC line")
 
     def sample(self, process):
         """Resident KiB, proportional KiB, threads and open files of the
@@ -1091,6 +1146,8 @@ def main():
                         help="the [display] rotate the box's settings file holds")
     parser.add_argument("--closing", help="the hours' closing time, HH:MM (the hours step)")
     parser.add_argument("--opening", help="the hours' opening time, HH:MM (the hours step)")
+    parser.add_argument("--cec", action="store_true",
+                        help="the box has vivid's HDMI-CEC bus: the hours step checks what its TV received")
     parser.add_argument("--name", help="how the figures name this box (default: the session)")
     parser.add_argument("--arch", choices=sorted(MACHINES), default="amd64", help="the box's Debian architecture")
     parser.add_argument("--upgrade", help="the package the upgrade step installs, a path in the box")
@@ -1134,7 +1191,7 @@ def main():
         if "replug" in steps:
             state = check.replug(state)
         if "hours" in steps:
-            check.hours(state, options.closing, options.opening)
+            check.hours(state, options.closing, options.opening, options.cec)
         if "soak" in steps:
             state = check.soak(state, int(os.environ.get("BOOT_SOAK_MINUTES", "180")))
         if "settings" in steps:

@@ -48,7 +48,7 @@ FILES
 )
 # What the binaries load at run time without linking it, and what the two
 # sessions run; the libraries they link come from shlibdeps.
-PKG_REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd adduser libqt6gui6 libqt6network6 libsodium23 libsystemd0 libxcb-randr0 libxcb-xinput0)
+PKG_REQUIRED_DEPENDS=(qt6-wayland fonts-noto-cjk xinit xserver-xorg-core x11-xserver-utils xinput cage xwayland seatd v4l-utils adduser libqt6gui6 libqt6network6 libsodium23 libsystemd0 libxcb-randr0 libxcb-xinput0)
 # The programs of a package's root, the ones built from this tree.
 PKG_BINARIES=(usr/bin/taviro-kiosk usr/bin/taviro-kiosk-preview usr/bin/taviro-kiosk-set-exit-code
   usr/lib/taviro-kiosk/taviro-kiosk-x11-changes usr/lib/taviro-kiosk/taviro-kiosk-exit-check)
